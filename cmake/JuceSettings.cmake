@@ -1,0 +1,39 @@
+# Compiler flags and JUCE module settings shared by the plug-in, the tests and the benchmarks.
+
+# Frame pointers everywhere: the stall describer walks them, and profilers read them.
+# No -ffast-math: the input cleaning must see NaN and Inf.
+add_library(kwep_flags INTERFACE)
+target_compile_options(kwep_flags INTERFACE
+    -fno-omit-frame-pointer
+    -mno-omit-leaf-frame-pointer
+    -fno-fast-math)
+
+# JUCE settings used by every target that compiles JUCE modules.
+set(KWEP_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_REPORT_APP_USAGE=0)
+
+# Test builds log JUCE assertions (the test support turns them into failures) and let
+# tests pump the message loop.
+if(KWEP_BUILD_TESTS)
+    list(APPEND KWEP_JUCE_DEFINITIONS JUCE_LOG_ASSERTIONS=1 JUCE_MODAL_LOOPS_PERMITTED=1)
+endif()
+
+# Adds the include directories and definitions of the plug-in's shared code to a target
+# that links it, so that the target reuses the one JUCE build instead of compiling its own.
+function(kwep_use_plugin_library target)
+    target_link_libraries(${target} PRIVATE KWEPCompressor kwep_flags)
+    target_include_directories(${target} PRIVATE
+        $<TARGET_PROPERTY:KWEPCompressor,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE JUCE_STANDALONE_APPLICATION=0)
+endfunction()
+
+# JUCE's own sources trip GCC 12's dangling-pointer analysis (a false positive in its
+# listener lists); our warnings stay on for our code.
+file(GLOB KWEP_JUCE_MODULE_SOURCES "${JUCE_MODULES_DIR}/*/*.cpp")
+set_source_files_properties(${KWEP_JUCE_MODULE_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wno-dangling-pointer")

@@ -1,0 +1,50 @@
+# The plug-in: one shared-code library (which every test and benchmark links) and the
+# VST3, LV2 and Standalone wrappers around it.
+set(KWEP_LV2_URI "https://kwep.audio/plugins/compressor")
+
+juce_add_plugin(KWEPCompressor
+    PRODUCT_NAME "KWEP Compressor"
+    PLUGIN_NAME "KWEP Compressor"
+    COMPANY_NAME "KWEP"
+    COMPANY_WEBSITE "https://kwep.audio"
+    BUNDLE_ID audio.kwep.compressor
+    DESCRIPTION "Downward and upward compressor"
+    PLUGIN_MANUFACTURER_CODE Kwep
+    PLUGIN_CODE Kq48
+    FORMATS VST3 LV2 Standalone
+    VST3_CATEGORIES Fx Dynamics
+    LV2URI "${KWEP_LV2_URI}"
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+file(GLOB_RECURSE KWEP_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/processor/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/editor/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/diagnostics/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/platform/*.cpp")
+
+target_sources(KWEPCompressor PRIVATE ${KWEP_SOURCES})
+
+target_include_directories(KWEPCompressor PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+
+# Debian's JUCE defines the LV2 URI from the plug-in name unless it is already defined.
+target_compile_definitions(KWEPCompressor
+    PUBLIC
+        JucePlugin_LV2URI="${KWEP_LV2_URI}"
+        ${KWEP_JUCE_DEFINITIONS})
+
+target_link_libraries(KWEPCompressor
+    PRIVATE
+        kwep_resources
+        juce::juce_audio_utils
+        juce::juce_dsp
+    PUBLIC
+        kwep_flags
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+set_target_properties(KWEPCompressor PROPERTIES KWEP_LV2_URI "${KWEP_LV2_URI}")

@@ -1,0 +1,33 @@
+# The test host: loads the built VST3 and LV2 through JUCE's own hosting classes, as a DAW
+# would. It is its own JUCE application (hosting is compiled in), so it does not link the
+# plug-in's library.
+juce_add_console_app(kwep_host_tests PRODUCT_NAME "kwep_host_tests")
+
+file(GLOB KWEP_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/host/*.cpp")
+target_sources(kwep_host_tests PRIVATE ${KWEP_HOST_TEST_SOURCES})
+target_include_directories(kwep_host_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+
+target_compile_definitions(kwep_host_tests PRIVATE
+    ${KWEP_JUCE_DEFINITIONS}
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=1
+    JUCE_PLUGINHOST_AU=0
+    JUCE_PLUGINHOST_LADSPA=0)
+
+target_link_libraries(kwep_host_tests PRIVATE
+    juce::juce_audio_processors
+    juce::juce_audio_utils
+    juce::juce_recommended_config_flags
+    kwep_flags
+    GTest::gtest)
+
+add_dependencies(kwep_host_tests KWEPCompressor_VST3 KWEPCompressor_LV2)
+
+get_target_property(KWEP_VST3_BUNDLE KWEPCompressor_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
+get_target_property(KWEP_LV2_BUNDLE KWEPCompressor_LV2 JUCE_PLUGIN_ARTEFACT_FILE)
+
+gtest_discover_tests(kwep_host_tests
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES
+        LABELS host
+        ENVIRONMENT "KWEP_VST3_BUNDLE=${KWEP_VST3_BUNDLE};KWEP_LV2_BUNDLE=${KWEP_LV2_BUNDLE};KWEP_LV2_URI=${KWEP_LV2_URI}")

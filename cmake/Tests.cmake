@@ -1,0 +1,24 @@
+# The test suite: unit and editor tests link the plug-in's shared code (one JUCE build);
+# the test host is a separate JUCE application that loads the built VST3 and LV2 binaries.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# Shared fixtures: JUCE start-up, assertion capture, message-loop pumping, signals.
+file(GLOB KWEP_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp")
+add_library(kwep_test_support STATIC ${KWEP_TEST_SUPPORT_SOURCES})
+kwep_use_plugin_library(kwep_test_support)
+target_link_libraries(kwep_test_support PUBLIC GTest::gtest)
+
+function(kwep_add_test_executable name folder)
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/${folder}/*.cpp")
+    add_executable(${name} ${sources})
+    kwep_use_plugin_library(${name})
+    target_link_libraries(${name} PRIVATE kwep_test_support GTest::gtest)
+    # The stall describer names functions of the test executable through dladdr.
+    target_link_options(${name} PRIVATE -rdynamic)
+endfunction()
+
+kwep_add_test_executable(kwep_unit_tests unit)
+gtest_discover_tests(kwep_unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
+
+include(TestHost)

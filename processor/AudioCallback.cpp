@@ -1,0 +1,130 @@
+#include "processor/QN48AudioProcessor.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+// The engine works in pieces of at most this many samples; grid work happens on its lines.
+constexpr int gridLength = 64;
+
+// Up to this rate the oversampler runs at 4x (two 2x stages); above it at 2x.
+constexpr double fourTimesUpTo = 60000.0;
+
+// Marks the end of prepareToPlay on every way out of it, exceptions included.
+struct PrepMark
+{
+    explicit PrepMark (kwepdiag::StartupTrace* t) : trace (t) {}
+    ~PrepMark()
+    {
+        if (trace != nullptr)
+            trace->mark ("prepareToPlay done");
+    }
+
+    kwepdiag::StartupTrace* trace;
+};
+
+bool isNonFinite (float sample)
+{
+    // All exponent bits set: an infinity or a NaN. Tested on the bits so that no compiler
+    // setting can fold the test away.
+    std::uint32_t bits;
+    std::memcpy (&bits, &sample, sizeof (bits));
+    return (bits & 0x7f800000u) == 0x7f800000u;
+}
+
+void replaceNonFiniteWithZero (float* samples, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (isNonFinite (samples[i]))
+            samples[i] = 0.0f;
+}
+} // namespace
+
+bu::Params QN48AudioProcessor::bottomUpParams() const
+{
+    bu::Params p;
+    p.input = inputValue->load();
+    p.output = outputValue->load();
+    p.gainModeOn = gainModeValue->load() > 0.5f;
+    p.upThreshold = upThresholdValue->load();
+    p.upFloor = upFloorValue->load();
+    p.upRange = upRangeValue->load();
+    p.upRatio = upRatioValue->load();
+    p.upFocus = upFocusValue->load();
+    p.upRelease = upReleaseValue->load();
+    p.upHpf = upHpfValue->load();
+    p.upMix = upMixValue->load() * 0.01f;
+    p.colour = juce::jlimit (0, 2, static_cast<int> (colourValue->load()));
+    p.idle = bypassValue->load() > 0.5f || compressValue->load() < 0.5f;
+    return p;
+}
+
+void QN48AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    trace->mark ("prepareToPlay " + juce::String (newSampleRate) + " Hz, block "
+                 + juce::String (maximumExpectedSamplesPerBlock));
+    const PrepMark prepMark (trace.get());
+
+    sampleRate = newSampleRate;
+    subBlockLength = gridLength;
+    oversamplingStages = newSampleRate <= fourTimesUpTo ? 2 : 1;
+
+    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+        2, static_cast<size_t> (oversamplingStages),
+        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    oversampler->initProcessing (static_cast<size_t> (gridLength));
+    oversampler->reset();
+
+    topDownLatency = static_cast<int> (std::lround (oversampler->getLatencyInSamples()));
+
+    engine.prepare (sampleRate, bottomUpParams());
+
+    activeMode = isBottomUp() ? 1 : 0;
+    setLatencySamples (latencyForCurrentMode());
+
+    learnRemaining = 0;
+    learnActive.store (false);
+}
+
+void QN48AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const auto channels = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    const auto numSamples = buffer.getNumSamples();
+
+    if (channels <= 0 || numSamples <= 0 || oversampler == nullptr)
+        return;
+
+    for (int ch = 0; ch < juce::jmin (channels, 2); ++ch)
+        replaceNonFiniteWithZero (buffer.getWritePointer (ch), numSamples);
+
+    const auto bottomUp = isBottomUp();
+
+    if (activeMode != static_cast<int> (bottomUp))
+    {
+        if (bottomUp)
+            engine.prepare (sampleRate, bottomUpParams());
+
+        activeMode = static_cast<int> (bottomUp);
+        latencySetter.triggerAsyncUpdate();
+    }
+
+    if (bottomUp)
+        processBottomUp (buffer, channels, numSamples);
+    else
+        processTopDown (buffer, channels, numSamples);
+
+    for (int ch = juce::jmin (channels, 2); ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
+}
+
+void QN48AudioProcessor::processTopDown (juce::AudioBuffer<float>&, int, int)
+{
+}
+
+void QN48AudioProcessor::processBottomUp (juce::AudioBuffer<float>&, int, int)
+{
+}

@@ -1,0 +1,168 @@
+#include "processor/QN48AudioProcessor.h"
+
+#include "editor/kit/Fonts.h"
+#include "processor/ParameterIds.h"
+
+namespace
+{
+constexpr int programCount = 9;
+
+// The destructor waits this long, in steps, for a running font warm-up.
+constexpr int fontWaitSteps = 300;
+constexpr int fontWaitStepMs = 10;
+} // namespace
+
+QN48AudioProcessor::QN48AudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      trace (std::make_unique<kwepdiag::StartupTrace> ("QN-48 startup trace")),
+      apvts (*this, nullptr, "QN48", layout())
+{
+    trace->mark ("processor: parameters made");
+
+    auto raw = [this] (const char* id) { return apvts.getRawParameterValue (id); };
+
+    inputValue = raw (qn48::ids::input);
+    outputValue = raw (qn48::ids::output);
+    weightValue = raw (qn48::ids::weight);
+    colourValue = raw (qn48::ids::colour);
+    attackValue = raw (qn48::ids::attack);
+    releaseValue = raw (qn48::ids::release);
+    ratioValue = raw (qn48::ids::ratio);
+    mixValue = raw (qn48::ids::mix);
+    sidechainValue = raw (qn48::ids::sidechain);
+    compressValue = raw (qn48::ids::compress);
+    gainModeValue = raw (qn48::ids::gainMode);
+    bypassValue = raw (qn48::ids::bypass);
+    modeValue = raw (qn48::ids::mode);
+    upThresholdValue = raw (qn48::ids::upThreshold);
+    upFloorValue = raw (qn48::ids::upFloor);
+    upRangeValue = raw (qn48::ids::upRange);
+    upRatioValue = raw (qn48::ids::upRatio);
+    upFocusValue = raw (qn48::ids::upFocus);
+    upReleaseValue = raw (qn48::ids::upRelease);
+    upHpfValue = raw (qn48::ids::upHpf);
+    upMixValue = raw (qn48::ids::upMix);
+    thresholdValue = raw (qn48::ids::threshold);
+
+    bypassParameter = dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter (qn48::ids::bypass));
+
+    fonts = std::make_shared<juce::SharedResourcePointer<qn48ui::Fonts>>();
+    qn48ui::warmFontsAsync();
+
+    trace->mark ("processor: constructed");
+}
+
+QN48AudioProcessor::~QN48AudioProcessor()
+{
+    const auto startMs = juce::Time::getMillisecondCounterHiRes();
+
+    if (trace != nullptr)
+        trace->mark ("closing: processor destructor starts");
+
+    for (int step = 0; step < fontWaitSteps && qn48ui::fontWarmState.load() == qn48ui::fontsWarming; ++step)
+        juce::Thread::sleep (fontWaitStepMs);
+
+    if (trace != nullptr)
+    {
+        const auto waitedMs = juce::Time::getMillisecondCounterHiRes() - startMs;
+        trace->mark ("closing: font warm-up wait " + juce::String (waitedMs, 1) + " ms");
+        trace->mark ("closing: destructor body done (members go next; 'trace end' is the last line)");
+    }
+}
+
+const juce::String QN48AudioProcessor::getName() const
+{
+    return "KWEP Compressor";
+}
+
+void QN48AudioProcessor::releaseResources()
+{
+}
+
+double QN48AudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool QN48AudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool QN48AudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+bool QN48AudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+
+juce::AudioProcessorParameter* QN48AudioProcessor::getBypassParameter() const
+{
+    return bypassParameter;
+}
+
+juce::AudioProcessorEditor* QN48AudioProcessor::createEditor()
+{
+    trace->mark ("editor: creating");
+    auto* editor = new juce::GenericAudioProcessorEditor (*this);
+    trace->mark ("editor: created");
+    return editor;
+}
+
+bool QN48AudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int QN48AudioProcessor::getNumPrograms()
+{
+    return programCount;
+}
+
+int QN48AudioProcessor::getCurrentProgram()
+{
+    return currentProgram.load();
+}
+
+void QN48AudioProcessor::changeProgramName (int, const juce::String&)
+{
+}
+
+bool QN48AudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    const auto in = layout.getMainInputChannelSet();
+    const auto out = layout.getMainOutputChannelSet();
+
+    return in == out
+        && (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
+}
+
+bool QN48AudioProcessor::isBottomUp() const
+{
+    return modeValue->load() > 0.5f;
+}
+
+int QN48AudioProcessor::latencyForCurrentMode() const
+{
+    return isBottomUp() ? engine.lookahead : topDownLatency;
+}
+
+QN48AudioProcessor::LatencySetter::LatencySetter (QN48AudioProcessor& processorToUpdate)
+    : owner (processorToUpdate)
+{
+}
+
+void QN48AudioProcessor::LatencySetter::handleAsyncUpdate()
+{
+    owner.setLatencySamples (owner.latencyForCurrentMode());
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QN48AudioProcessor();
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "diagnostics/StartupTrace.h"
+#include "processor/engine/BottomUpEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace qn48ui
+{
+struct Fonts;
+}
+
+// The plug-in's processor: owns the parameters, the engine state of both modes, the meter
+// and learn fields the editor reads, the current program and Bottom Up preset, the stored
+// editor width, the start-up trace and a share of the interface fonts.
+class QN48AudioProcessor : public juce::AudioProcessor
+{
+public:
+    QN48AudioProcessor();
+    ~QN48AudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout layout();
+
+    // Reports the latency of the active mode from the message thread, after the audio
+    // callback has seen the mode change.
+    class LatencySetter : public juce::AsyncUpdater
+    {
+    public:
+        explicit LatencySetter (QN48AudioProcessor& processorToUpdate);
+        void handleAsyncUpdate() override;
+
+        QN48AudioProcessor& owner;
+    };
+
+    // The latency the host should see for the current mode.
+    int latencyForCurrentMode() const;
+
+    //==============================================================================
+    std::unique_ptr<kwepdiag::StartupTrace> trace;
+    juce::uint64 lastBlockStartTicks = 0;
+
+    juce::AudioProcessorValueTreeState apvts;
+
+    std::shared_ptr<juce::SharedResourcePointer<qn48ui::Fonts>> fonts;
+
+    std::atomic<int> uiWidth { 0 };
+
+    // Meter fields: the audio thread raises and adds, the editor takes with one exchange.
+    std::atomic<float> grPeakDb { 0.0f };
+    std::atomic<float> inPeakDb { -120.0f };
+    std::atomic<float> outPeakDb { -120.0f };
+    std::atomic<float> weightDb { -120.0f };
+    std::array<std::atomic<double>, 2> inSumSq { { 0.0, 0.0 } };
+    std::array<std::atomic<double>, 2> outSumSq { { 0.0, 0.0 } };
+    std::atomic<int> sumCount { 0 };
+    std::atomic<float> liftPeakDb { 0.0f };
+
+    std::atomic<int> upPreset { -1 };
+
+    // Raw (plain) parameter values: the only way the audio thread reads parameters.
+    std::atomic<float>* inputValue = nullptr;
+    std::atomic<float>* outputValue = nullptr;
+    std::atomic<float>* weightValue = nullptr;
+    std::atomic<float>* colourValue = nullptr;
+    std::atomic<float>* attackValue = nullptr;
+    std::atomic<float>* releaseValue = nullptr;
+    std::atomic<float>* ratioValue = nullptr;
+    std::atomic<float>* mixValue = nullptr;
+    std::atomic<float>* sidechainValue = nullptr;
+    std::atomic<float>* compressValue = nullptr;
+    std::atomic<float>* gainModeValue = nullptr;
+    std::atomic<float>* bypassValue = nullptr;
+    std::atomic<float>* modeValue = nullptr;
+    std::atomic<float>* upThresholdValue = nullptr;
+    std::atomic<float>* upFloorValue = nullptr;
+    std::atomic<float>* upRangeValue = nullptr;
+    std::atomic<float>* upRatioValue = nullptr;
+    std::atomic<float>* upFocusValue = nullptr;
+    std::atomic<float>* upReleaseValue = nullptr;
+    std::atomic<float>* upHpfValue = nullptr;
+    std::atomic<float>* upMixValue = nullptr;
+
+    bu::Engine engine;
+    int activeMode = -1;
+    LatencySetter latencySetter { *this };
+
+    // LEARN hand-over.
+    std::array<juce::uint32, bu::histogramBins> learnHistogram {};
+    int learnDecayCount = 0;
+    std::atomic<bool> learnRequest { false };
+    std::atomic<bool> learnActive { false };
+    std::atomic<bool> learnDone { false };
+    juce::int64 learnRemaining = 0;
+
+    std::atomic<float>* thresholdValue = nullptr;
+    juce::AudioParameterBool* bypassParameter = nullptr;
+
+    double sampleRate = 48000.0;
+
+    // Top Down chain state.
+    int subBlockLength = 64;
+    int oversamplingStages = 2;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    int topDownLatency = 0;
+
+    std::atomic<int> currentProgram { 0 };
+
+    // The Bottom Up settings from the current raw parameter values.
+    bu::Params bottomUpParams() const;
+
+private:
+    bool isBottomUp() const;
+    void processTopDown (juce::AudioBuffer<float>& buffer, int channels, int numSamples);
+    void processBottomUp (juce::AudioBuffer<float>& buffer, int channels, int numSamples);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QN48AudioProcessor)
+};

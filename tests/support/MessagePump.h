@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+namespace kweptest
+{
+// Runs the message loop on the calling (message) thread for the given time, so that posted
+// calls and async updates run.
+void pumpMessages (int milliseconds);
+
+// Runs the message loop until the condition holds or the time runs out; returns the condition.
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds);
+} // namespace kweptest

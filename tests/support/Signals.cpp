@@ -1,0 +1,58 @@
+#include "tests/support/Signals.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kweptest
+{
+namespace
+{
+int endOf (const Signal& signal, int end)
+{
+    return end < 0 ? static_cast<int> (signal.size()) : std::min (end, static_cast<int> (signal.size()));
+}
+} // namespace
+
+Signal sine (double frequency, double sampleRate, float amplitude, int numSamples)
+{
+    Signal out (static_cast<size_t> (numSamples));
+    const double step = 2.0 * 3.14159265358979323846 * frequency / sampleRate;
+
+    for (int i = 0; i < numSamples; ++i)
+        out[static_cast<size_t> (i)] = amplitude * static_cast<float> (std::sin (step * i));
+
+    return out;
+}
+
+float fromDb (float db)
+{
+    return std::pow (10.0f, db / 20.0f);
+}
+
+float toDb (float linear)
+{
+    return 20.0f * std::log10 (std::max (linear, 1.0e-12f));
+}
+
+float peakDb (const Signal& signal, int start, int end)
+{
+    float peak = 0.0f;
+
+    for (int i = start; i < endOf (signal, end); ++i)
+        peak = std::max (peak, std::abs (signal[static_cast<size_t> (i)]));
+
+    return toDb (peak);
+}
+
+float rmsDb (const Signal& signal, int start, int end)
+{
+    const auto last = endOf (signal, end);
+    double sum = 0.0;
+
+    for (int i = start; i < last; ++i)
+        sum += static_cast<double> (signal[static_cast<size_t> (i)]) * signal[static_cast<size_t> (i)];
+
+    const auto count = std::max (1, last - start);
+    return toDb (static_cast<float> (std::sqrt (sum / count)));
+}
+} // namespace kweptest
