@@ -30,10 +30,9 @@ function(kwep_use_plugin_library target)
     target_link_libraries(${target} PRIVATE KWEPCompressor kwep_flags)
     target_include_directories(${target} PRIVATE
         $<TARGET_PROPERTY:KWEPCompressor,INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${target} PRIVATE JUCE_STANDALONE_APPLICATION=0)
 endfunction()
 
-# JUCE's own sources trip GCC 12's dangling-pointer analysis (a false positive in its
+# JUCE's own sources trip GCC 12's dangling-pointer and string-overflow analyses (false positives in its
 # listener lists); our warnings stay on for our code.
 file(GLOB KWEP_JUCE_MODULE_SOURCES "${JUCE_MODULES_DIR}/*/*.cpp")
-set_source_files_properties(${KWEP_JUCE_MODULE_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wno-dangling-pointer")
+set_source_files_properties(${KWEP_JUCE_MODULE_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wno-dangling-pointer;-Wno-stringop-overflow")

@@ -26,8 +26,10 @@ add_dependencies(kwep_host_tests KWEPCompressor_VST3 KWEPCompressor_LV2)
 get_target_property(KWEP_VST3_BUNDLE KWEPCompressor_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
 get_target_property(KWEP_LV2_BUNDLE KWEPCompressor_LV2 JUCE_PLUGIN_ARTEFACT_FILE)
 
-gtest_discover_tests(kwep_host_tests
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES
-        LABELS host
-        ENVIRONMENT "KWEP_VST3_BUNDLE=${KWEP_VST3_BUNDLE};KWEP_LV2_BUNDLE=${KWEP_LV2_BUNDLE};KWEP_LV2_URI=${KWEP_LV2_URI}")
+# Where this build puts the binaries under test.
+target_compile_definitions(kwep_host_tests PRIVATE
+    KWEP_VST3_BUNDLE="${KWEP_VST3_BUNDLE}"
+    KWEP_LV2_BUNDLE="${KWEP_LV2_BUNDLE}"
+    KWEP_LV2_URI="${KWEP_LV2_URI}")
+
+gtest_discover_tests(kwep_host_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS host)

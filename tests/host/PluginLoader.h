@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace kwephost
+{
+enum class Format
+{
+    vst3,
+    lv2
+};
+
+const char* formatName (Format format);
+inline std::ostream& operator<< (std::ostream& os, Format f) { return os << formatName (f); }
+
+// The formats the suite loads; tests are instantiated once for each.
+inline const std::vector<Format> allFormats { Format::vst3, Format::lv2 };
+
+// Loads the built plug-in binary of a format (where this build put it) as a DAW would. Returns null and fills error when it cannot.
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (Format format, double sampleRate, int blockSize,
+                                                       juce::String& error);
+
+// The parameter of a loaded plug-in that carries one of our string IDs, or null.
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, Format format,
+                                              const juce::String& parameterId);
+
+// The ID that a format's host sees for one of our string IDs.
+juce::String hostParameterId (Format format, const juce::String& parameterId);
+
+// Runs the plug-in over a signal copied to each channel, in blocks; returns the channels.
+std::vector<std::vector<float>> runPlugin (juce::AudioPluginInstance& plugin, const std::vector<float>& input,
+                                           int numChannels, int blockSize);
+} // namespace kwephost
