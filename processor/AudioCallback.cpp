@@ -91,6 +91,7 @@ void QN48AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
 void QN48AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
+    const TraceTimer traceTimer { *this, buffer.getNumSamples(), juce::Time::getHighResolutionTicks() };
 
     const auto channels = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
     const auto numSamples = buffer.getNumSamples();
@@ -119,12 +120,4 @@ void QN48AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     for (int ch = juce::jmin (channels, 2); ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, numSamples);
-}
-
-void QN48AudioProcessor::processTopDown (juce::AudioBuffer<float>&, int, int)
-{
-}
-
-void QN48AudioProcessor::processBottomUp (juce::AudioBuffer<float>&, int, int)
-{
 }

@@ -135,6 +135,16 @@ public:
     bu::Params bottomUpParams() const;
 
 private:
+    // Times one audio callback for the trace, on every way out of the callback.
+    struct TraceTimer
+    {
+        ~TraceTimer();
+
+        QN48AudioProcessor& owner;
+        int numSamples;
+        juce::uint64 startTicks;
+    };
+
     bool isBottomUp() const;
     void processTopDown (juce::AudioBuffer<float>& buffer, int channels, int numSamples);
     void processBottomUp (juce::AudioBuffer<float>& buffer, int channels, int numSamples);

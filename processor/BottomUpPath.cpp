@@ -1,0 +1,5 @@
+#include "processor/QN48AudioProcessor.h"
+
+void QN48AudioProcessor::processBottomUp (juce::AudioBuffer<float>&, int, int)
+{
+}

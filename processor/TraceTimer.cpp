@@ -1,0 +1,5 @@
+#include "processor/QN48AudioProcessor.h"
+
+QN48AudioProcessor::TraceTimer::~TraceTimer()
+{
+}
