@@ -91,7 +91,8 @@ void QN48AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
 void QN48AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
-    const TraceTimer traceTimer { *this, buffer.getNumSamples(), juce::Time::getHighResolutionTicks() };
+    const TraceTimer traceTimer { *this, buffer.getNumSamples(),
+                                  static_cast<juce::uint64> (juce::Time::getHighResolutionTicks()) };
 
     const auto channels = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
     const auto numSamples = buffer.getNumSamples();
