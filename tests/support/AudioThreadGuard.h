@@ -1,0 +1,22 @@
+#pragma once
+
+namespace kweptest
+{
+// Counts the heap allocations and the mutex locks that the calling thread makes while the
+// guard lives. Code that runs on the audio thread must leave both at zero.
+//
+// Allocations are seen through the replaced global operator new; locks through interposed
+// pthread mutex and read-write lock calls (what juce::CriticalSection and std::mutex use).
+class AudioThreadGuard
+{
+public:
+    AudioThreadGuard();
+    ~AudioThreadGuard();
+
+    int allocations() const;
+    int locks() const;
+
+    AudioThreadGuard (const AudioThreadGuard&) = delete;
+    AudioThreadGuard& operator= (const AudioThreadGuard&) = delete;
+};
+} // namespace kweptest
