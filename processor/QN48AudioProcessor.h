@@ -47,6 +47,29 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout layout();
 
+    // One Bottom Up preset: a starting point for the upward compressor. Threshold and floor
+    // are not part of it (LEARN or the user sets them).
+    struct UpPreset
+    {
+        const char* name;
+        float upRange;    // dB
+        float upRatio;
+        float upFocus;    // -100 (attack) .. 100 (sustain)
+        float upRelease;  // ms, 1000 = Auto
+        float upHpf;      // Hz, 0 = off
+        float upMix;      // %
+        int colour;       // choice index
+    };
+
+    // The eight Bottom Up presets, index 0 to 7 (-1 is "Default").
+    static const std::array<UpPreset, 8>& upPresets();
+
+    // Applies a Bottom Up preset (-1 for "Default"); the editor calls it in Bottom Up mode.
+    void applyUpPreset (int index);
+
+    // Switches to Top Down (0) or Bottom Up (any other value) from a clean slate.
+    void switchMode (int mode);
+
     // Reports the latency of the active mode from the message thread, after the audio
     // callback has seen the mode change.
     class LatencySetter : public juce::AsyncUpdater
