@@ -1,11 +1,45 @@
 #include "diagnostics/StartupTrace.h"
 
+#include "diagnostics/StallDescriber.h"
+#include "diagnostics/TraceWatcher.h"
+
+#include <juce_events/juce_events.h>
+
 namespace kwepdiag
 {
+namespace
+{
+// The watcher's surroundings when it runs on the trace's own thread.
+class ThreadContext : public WatcherContext
+{
+public:
+    explicit ThreadContext (StartupTrace& traceThread) : thread (traceThread) {}
+
+    double nowMs() override { return juce::Time::getMillisecondCounterHiRes(); }
+    bool shouldExit() override { return thread.threadShouldExit(); }
+    void waitMs (int milliseconds) override { thread.wait (milliseconds); }
+
+    bool post (const Ping& ping) override
+    {
+        return juce::MessageManager::callAsync ([ping] { ping.answer (juce::Time::getMillisecondCounterHiRes()); });
+    }
+
+    juce::StringArray describe (pthread_t target, int snapshots, int pauseMs, const juce::String& label,
+                                const std::function<bool()>& shouldStop) override
+    {
+        return kwepstall::describe (target, snapshots, pauseMs, label, shouldStop);
+    }
+
+private:
+    StartupTrace& thread;
+};
+} // namespace
+
 StartupTrace::StartupTrace (const juce::String& name)
     : juce::Thread (name),
       startMs (juce::Time::getMillisecondCounterHiRes()),
-      alive (std::make_shared<std::atomic<bool>> (true))
+      alive (std::make_shared<std::atomic<bool>> (true)),
+      messageThread (std::make_shared<std::atomic<pthread_t>> (pthread_t {}))
 {
 }
 
@@ -48,5 +82,7 @@ void StartupTrace::setOutput (std::unique_ptr<juce::OutputStream> newStream)
 
 void StartupTrace::run()
 {
+    ThreadContext context (*this);
+    TraceWatcher (*this, context).run();
 }
 } // namespace kwepdiag

@@ -26,6 +26,7 @@ public:
     // The line prefix for a time since the start: elapsed with one decimal, padded, " ms  ".
     static juce::String linePrefix (double elapsedMs);
 
+    // The watcher: summaries of the audio callbacks' pace and stall reports (see TraceWatcher).
     void run() override;
 
     juce::CriticalSection lock;
@@ -38,7 +39,12 @@ public:
     std::atomic<int> lateBlocks { 0 };
     std::atomic<int> blocks { 0 };
     std::atomic<pthread_t> audioThread { pthread_t {} };
-    std::atomic<pthread_t> messageThread { pthread_t {} };
+
+    // Written by the watcher's pings on the message thread. Shared with every ping still
+    // queued, like alive, so that an answer that arrives while the trace is being destroyed
+    // writes into this cell and never into freed memory.
+    const std::shared_ptr<std::atomic<pthread_t>> messageThread;
+
     std::atomic<double> lastBlockMs { 0.0 };
     std::atomic<float> blockMs { 0.0f };
 

@@ -1,9 +1,11 @@
 // The trace's line format and its marks from several threads.
 #include "diagnostics/StartupTrace.h"
 #include "processor/QN48AudioProcessor.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <thread>
 
@@ -89,5 +91,47 @@ TEST (StartupTraceLines, ProcessorDestructorMarksItsStepsAndTheTraceEndsLast)
         << lines[1];
     EXPECT_TRUE (lines[2].endsWith ("closing: destructor body done (members go next; 'trace end' is the last line)"));
     EXPECT_TRUE (lines[3].contains ("trace end (plug-in closed; trace thread took "));
+}
+
+TEST (StartupTraceWatcher, StartedThreadSummarisesAndStopsWithTheTrace)
+{
+    juce::MemoryBlock written;
+
+    {
+        kwepdiag::StartupTrace trace ("watched trace");
+        trace.setOutput (std::make_unique<juce::MemoryOutputStream> (written, false));
+        trace.startThread();
+
+        // The first summary comes after 100 ms; this thread answers the pings meanwhile.
+        EXPECT_TRUE (kweptest::pumpMessagesUntil ([&trace, &written]
+        {
+            const juce::ScopedLock hold (trace.lock);
+            return written.toString().contains (" ms  S audio_ms ");
+        }, 400));
+
+        EXPECT_NE (pthread_equal (trace.messageThread->load(), pthread_self()), 0);
+    }
+
+    const auto lines = juce::StringArray::fromLines (written.toString().trimEnd());
+    const std::regex summary (R"( *[0-9]+\.[0-9] ms  S audio_ms 0\.000 late 0 gap_ms 0\.00 msg_ms ([0-9]+\.[0-9]|-) blocks 0)");
+    ASSERT_GE (lines.size(), 2);
+    EXPECT_TRUE (std::any_of (lines.begin(), lines.end(),
+                              [&summary] (const auto& line) { return std::regex_match (line.toStdString(), summary); }))
+        << written.toString();
+    EXPECT_TRUE (std::regex_match (lines[lines.size() - 1].toStdString(),
+                                   std::regex (R"( *[0-9.]+ ms  trace end \(plug-in closed; trace thread took [0-9]+\.[0-9] ms to stop\))")))
+        << lines[lines.size() - 1];
+}
+
+TEST (StartupTraceWatcher, PingsStillQueuedWhenTheTraceIsGoneDoNothing)
+{
+    auto trace = std::make_unique<kwepdiag::StartupTrace> ("short-lived trace");
+    trace->startThread();
+    std::this_thread::sleep_for (std::chrono::milliseconds (30));
+    trace.reset();
+
+    // The pings posted while nobody pumped run now, after the trace has been destroyed.
+    kweptest::pumpMessages (20);
+    SUCCEED();
 }
 } // namespace

@@ -1,0 +1,87 @@
+#include "tests/support/ParkedThread.h"
+
+#include <climits>
+#include <fstream>
+#include <string>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// Each call is followed by a compiler barrier so that none of them becomes a tail call (which
+// would drop its frame from the chain).
+#define KWEPTEST_KEEP_FRAME() asm volatile ("" ::: "memory")
+
+extern "C"
+{
+__attribute__ ((noinline)) void kweptest_parkInner (std::atomic<int>* released, std::atomic<bool>* parked)
+{
+    parked->store (true);
+
+    while (released->load() == 0)
+        syscall (SYS_futex, reinterpret_cast<int*> (released), FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
+
+    KWEPTEST_KEEP_FRAME();
+}
+
+__attribute__ ((noinline)) void kweptest_parkMiddle (std::atomic<int>* released, std::atomic<bool>* parked)
+{
+    kweptest_parkInner (released, parked);
+    KWEPTEST_KEEP_FRAME();
+}
+
+__attribute__ ((noinline)) void kweptest_parkDeeper (std::atomic<int>* released, std::atomic<bool>* parked, int depth)
+{
+    if (depth > 0)
+        kweptest_parkDeeper (released, parked, depth - 1);
+    else
+        kweptest_parkMiddle (released, parked);
+
+    KWEPTEST_KEEP_FRAME();
+}
+
+__attribute__ ((noinline)) void kweptest_parkOuter (std::atomic<int>* released, std::atomic<bool>* parked, int depth)
+{
+    kweptest_parkDeeper (released, parked, depth);
+    KWEPTEST_KEEP_FRAME();
+}
+}
+
+namespace kweptest
+{
+namespace
+{
+// The scheduler state of a thread of this process ('S' while it sleeps in a wait).
+char stateOf (pid_t tid)
+{
+    std::ifstream stat ("/proc/self/task/" + std::to_string (tid) + "/stat");
+    std::string line;
+    std::getline (stat, line);
+    const auto afterName = line.rfind (')');
+    return afterName == std::string::npos || afterName + 2 >= line.size() ? '?' : line[afterName + 2];
+}
+} // namespace
+
+ParkedThread::ParkedThread (int depth)
+    : thread ([this, depth]
+      {
+          tid.store (gettid());
+          kweptest_parkOuter (&released, &parked, depth);
+      })
+{
+    native = thread.native_handle();
+
+    while (! parked.load())
+        std::this_thread::yield();
+
+    // Snapshots taken before it sleeps in the wait itself would differ from the later ones.
+    for (int i = 0; i < 1000 && stateOf (tid.load()) != 'S'; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+}
+
+ParkedThread::~ParkedThread()
+{
+    released.store (1);
+    syscall (SYS_futex, reinterpret_cast<int*> (&released), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+    thread.join();
+}
+} // namespace kweptest
