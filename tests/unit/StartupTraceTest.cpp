@@ -70,7 +70,8 @@ TEST (StartupTraceLines, MarksFromManyThreadsAreWholeLines)
     for (auto count : counts)
         EXPECT_EQ (count, 300);
 
-    EXPECT_TRUE (lines[lines.size() - 1].endsWith ("trace end (plug-in closed; trace thread took 0.0 ms to stop)"))
+    EXPECT_TRUE (std::regex_match (lines[lines.size() - 1].toStdString(),
+                                   std::regex (R"( *[0-9.]+ ms  trace end \(plug-in closed; trace thread took [0-9]+\.[0-9] ms to stop\))")))
         << lines[lines.size() - 1];
 }
 
