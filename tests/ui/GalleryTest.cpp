@@ -43,11 +43,21 @@ void save (const juce::Image& image, const juce::String& name, bool light)
     ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
 
+// The sheets are drawn at twice the design size, as on a large window, so that the details
+// can be seen; pixel checks name design coordinates.
+constexpr int zoom = 2;
+
+juce::Colour designPixel (const juce::Image& image, int x, int y)
+{
+    return kweptest::opaquePixel (image, x * zoom + zoom / 2, y * zoom + zoom / 2);
+}
+
 // A sheet of the panel face to lay widgets on.
 juce::Image sheet (int width, int height, const std::function<void (juce::Graphics&)>& painter)
 {
-    return kweptest::paintImage (width, height, [&] (juce::Graphics& g)
+    return kweptest::paintImage (width * zoom, height * zoom, [&] (juce::Graphics& g)
     {
+        g.addTransform (juce::AffineTransform::scale ((float) zoom));
         g.fillAll (ck::col::room);
         ck::cabinet (g, { 4.0f, 4.0f, (float) width - 8.0f, (float) height - 8.0f }, 8.0f);
         painter (g);
@@ -92,7 +102,7 @@ TEST_P (Gallery, Keys)
         Key::paintKey (g, { 140, 60, 52, 22 }, "FAST", false, false, false, true, false, 0, 9.5f, led);
         Key::paintKey (g, { 200, 60, 28, 24 }, "PREV", false, false, true, false, false, -1, 9.5f, led);
         Key::paintKey (g, { 236, 60, 28, 24 }, "NEXT", true, false, true, false, false, 1, 9.5f, led);
-        Key::paintKey (g, { 280, 60, 60, 22 }, "A RATHER LONG CAPTION", false, false, true, true, false, 0, 9.5f, led);
+        Key::paintKey (g, { 280, 60, 54, 22 }, "AUTO", false, false, true, true, false, 0, 9.5f, led);
         Key::paintKey (g, { 350, 60, 100, 22 }, "NO LAMP", false, false, true, false, false, 0, 9.5f, led);
 
         juce::ToggleButton toggle ("IN");
@@ -110,8 +120,8 @@ TEST_P (Gallery, Keys)
     save (image, "keys", light());
 
     // A lit lamp against an unlit one: the lamps sit 13 right of the caps' left edges.
-    EXPECT_LE (kweptest::colourDistance (kweptest::opaquePixel (image, 34, 30), ck::col::led), 40);
-    EXPECT_LE (kweptest::colourDistance (kweptest::opaquePixel (image, 144, 30), ck::col::ledOff), 12);
+    EXPECT_LE (kweptest::colourDistance (designPixel (image, 34, 30), ck::col::led), 40);
+    EXPECT_LE (kweptest::colourDistance (designPixel (image, 144, 30), ck::col::ledOff), 12);
 }
 
 TEST_P (Gallery, Meters)
@@ -128,7 +138,7 @@ TEST_P (Gallery, Meters)
     save (image, "meters", light());
 
     // The cream face shows in both themes.
-    EXPECT_LE (kweptest::colourDistance (kweptest::opaquePixel (image, 180, 80), ck::col::cream), 40);
+    EXPECT_LE (kweptest::colourDistance (designPixel (image, 180, 80), ck::col::cream), 40);
 }
 
 TEST_P (Gallery, CabinetAndLogo)
@@ -153,13 +163,13 @@ TEST_P (Gallery, CabinetAndLogo)
     });
     save (image, "cabinet", light());
 
-    const auto face = kweptest::opaquePixel (image, 300, 20);
+    const auto face = designPixel (image, 300, 20);
     const auto expected = light() ? juce::Colour (0xffcfcdc7) : juce::Colour (0xff1c1c1d);
     EXPECT_LE (kweptest::colourDistance (face, expected), 16);
 
     // The mark is cream on the dark face and ink on the light one.
     const auto markColour = light() ? juce::Colour (ck::Logo::lightInk) : juce::Colour (ck::Logo::cream);
-    EXPECT_TRUE (kweptest::anyPixelNear (image, { 29, 53, 58, 58 }, markColour, 6, 255));
+    EXPECT_TRUE (kweptest::anyPixelNear (image, { 29 * zoom, 53 * zoom, 58 * zoom, 58 * zoom }, markColour, 6, 255));
 }
 
 TEST_P (Gallery, KnobsAndSelectors)
@@ -205,8 +215,12 @@ TEST_P (Gallery, KnobsAndSelectors)
     harness.set (qn48::ids::gainMode, 2.0f);
     qn48ui::LinkGlyph linkAuto (harness.parameter (qn48::ids::gainMode));
 
+    // All three follow the one parameter; show each mode once.
     for (auto* glyph : { &linkOff, &linkOn, &linkAuto })
         glyph->setBounds (0, 0, 40, 30);
+
+    linkOff.modeIndex = 0;
+    linkOn.modeIndex = 1;
 
     const auto image = sheet (520, 300, [&] (juce::Graphics& g)
     {
@@ -261,7 +275,7 @@ TEST_P (Gallery, Graph)
         display.compressorIn = false;
         display.draggingInput = true;
         display.dragInputDb = -6.0f;
-        display.dragLastY = 120.0f;
+        display.dragLastY = 60.0f;
         g.setColour (ck::col::glass);
         g.fillRect (430, 10, 400, 230);
         paintAt (g, display, 430, 10);
@@ -297,6 +311,7 @@ TEST_P (Gallery, PresetWindowMenuAndTooltip)
         {
             juce::Graphics::ScopedSaveState state (g);
             g.setOrigin (20, 60);
+            g.reduceClipRegion (0, 0, 240, 5 + 26 * 6 + 9 + 5);
             look.drawPopupMenuBackground (g, 240, 5 + 26 * 6 + 9 + 5);
             int y = 5;
             look.drawPopupMenuItem (g, { 5, y, 230, 26 }, false, true, false, true, false, "Default", {}, nullptr, nullptr);
@@ -355,12 +370,12 @@ TEST_P (Gallery, PresetWindowMenuAndTooltip)
             look.drawCornerResizer (g, 20, 20, true, false);
         }
 
-        ck::glow (g, "GLOW TEXT", { 300, 300, 120, 20 }, qn48ui::mono (12.0f, true), ck::col::warm, juce::Justification::centredLeft);
+        ck::glow (g, "GLOW TEXT", { 300, 340, 120, 20 }, qn48ui::mono (12.0f, true), ck::col::warm, juce::Justification::centredLeft);
     });
     save (image, "preset_menu_tooltip", light());
 
     // The ticked menu item's lamp (centre 16 in from the item, mid height).
-    EXPECT_LE (kweptest::colourDistance (kweptest::opaquePixel (image, 20 + 5 + 16, 60 + 5 + 13), ck::col::led), 40);
+    EXPECT_LE (kweptest::colourDistance (designPixel (image, 20 + 5 + 16, 60 + 5 + 13), ck::col::led), 40);
 }
 
 INSTANTIATE_TEST_SUITE_P (Themes, Gallery, ::testing::Values (false, true),

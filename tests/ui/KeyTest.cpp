@@ -57,6 +57,32 @@ TEST (KeyCaption, FitsAtItsScaledSizeOrShrinksToTheSmallestHeight)
     EXPECT_TRUE (fitted.getStringWidthFloat ("BOTTOM UP") <= 40.0f || fitted.getHeight() <= 8.0f);
 }
 
+// The panel's keys at their laid-out widths: every caption fits beside its lamp (a caption
+// that does not fit loses its last letters, as text drawn without an ellipsis does).
+TEST (KeyCaption, CaptionsOfThisPanelFitTheirKeys)
+{
+    PanelScope scope;
+
+    const struct
+    {
+        const char* caption;
+        float keyWidth;
+        float captionSize;
+    } keys[] {
+        { "TOP DOWN", 118.0f, 9.5f }, { "BOTTOM UP", 118.0f, 9.5f }, { "LEARN", 84.0f, 9.5f },
+        { "1:1.5", 52.0f, 9.5f },     { "1:4", 52.0f, 9.5f },        { "FAST", 54.0f, 9.5f },
+        { "AUTO", 54.0f, 9.5f },      { "IN", 84.0f, 8.5f },
+    };
+
+    for (const auto& key : keys)
+    {
+        // The caption area: the cap less 10 each side, less 10 for the lamp.
+        const auto area = key.keyWidth - 1.0f - 20.0f - 10.0f;
+        const auto font = ck::fitKeyCaption (key.caption, key.captionSize, area);
+        EXPECT_LE (font.getStringWidthFloat (key.caption), area) << key.caption;
+    }
+}
+
 TEST (KeyCaption, ColourFollowsHoverAndEnabledStateAndTheTheme)
 {
     PanelScope scope;
