@@ -21,4 +21,9 @@ endfunction()
 kwep_add_test_executable(kwep_unit_tests unit)
 gtest_discover_tests(kwep_unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
 
+# Widget and look-and-feel tests; the gallery renders every widget to PNG files here.
+kwep_add_test_executable(kwep_ui_tests ui)
+target_compile_definitions(kwep_ui_tests PRIVATE KWEP_GALLERY_DIR="${CMAKE_BINARY_DIR}/gallery")
+gtest_discover_tests(kwep_ui_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ui)
+
 include(TestHost)
