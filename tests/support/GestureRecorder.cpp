@@ -1,0 +1,77 @@
+#include "tests/support/GestureRecorder.h"
+
+#include "tests/support/ParameterValues.h"
+
+namespace kweptest
+{
+GestureRecorder::GestureRecorder (juce::AudioProcessor& processorToWatch)
+    : processor (processorToWatch)
+{
+    processor.addListener (this);
+}
+
+GestureRecorder::~GestureRecorder()
+{
+    processor.removeListener (this);
+}
+
+std::string GestureRecorder::idOfIndex (int parameterIndex) const
+{
+    auto* parameter = processor.getParameters()[parameterIndex];
+    return parameter != nullptr ? idOf (*parameter) : std::string();
+}
+
+void GestureRecorder::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float)
+{
+    events.push_back ({ Kind::value, idOfIndex (parameterIndex) });
+}
+
+void GestureRecorder::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
+{
+    events.push_back ({ Kind::begin, idOfIndex (parameterIndex) });
+}
+
+void GestureRecorder::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
+{
+    events.push_back ({ Kind::end, idOfIndex (parameterIndex) });
+}
+
+std::vector<std::string> GestureRecorder::gestureOrder() const
+{
+    std::vector<std::string> order;
+
+    for (const auto& e : events)
+        if (e.kind == Kind::begin)
+            order.push_back (e.id);
+
+    return order;
+}
+
+bool GestureRecorder::everyChangeInsideItsGesture() const
+{
+    std::string open;
+
+    for (const auto& e : events)
+    {
+        switch (e.kind)
+        {
+            case Kind::begin:
+                if (! open.empty())
+                    return false;
+                open = e.id;
+                break;
+            case Kind::value:
+                if (open != e.id)
+                    return false;
+                break;
+            case Kind::end:
+                if (open != e.id)
+                    return false;
+                open.clear();
+                break;
+        }
+    }
+
+    return open.empty();
+}
+} // namespace kweptest
