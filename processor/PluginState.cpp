@@ -1,10 +1,248 @@
+#include "processor/ParameterGesture.h"
+#include "processor/ParameterIds.h"
 #include "processor/QN48AudioProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The state block is the framework's binary-wrapped XML: the magic "VC2!", the byte count of
+// the text (little-endian), the XML on one line and a zero byte. Hosts hand back whatever
+// was saved, so everything read from it is checked before it reaches the processor.
+namespace
+{
+constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!"
+constexpr int headerBytes = 8;
+constexpr int smallestBlock = headerBytes + 1;
+
+// Version 4 stores the threshold in its parameter; older states need it set on load.
+constexpr int stateVersion = 4;
+constexpr int versionWithoutVersion = 1;
+constexpr int versionWithRootThreshold = 3;
+
+// Editor widths are stored with the panel's design width, so that a change of design
+// rescales them.
+constexpr int designWidth = 760;
+
+// States older than version 3 ran the compressor at this threshold.
+constexpr float legacyThresholdDb = -14.0f;
+// Version 3 kept the threshold as a root property, within the threshold's range.
+constexpr double rootThresholdDefaultDb = -20.0;
+constexpr double thresholdMinDb = -30.0;
+constexpr double thresholdMaxDb = 0.0;
+
+constexpr int noUpPreset = -1;
+constexpr int lastUpPreset = 7;
+
+namespace prop
+{
+constexpr const char* stateVersion = "stateVersion";
+constexpr const char* uiWidth = "uiWidth";
+constexpr const char* uiDesign = "uiDesign";
+constexpr const char* program = "program";
+constexpr const char* upPreset = "upPreset";
+constexpr const char* threshold = "threshold";
+constexpr const char* application = "application";
+constexpr const char* userPreset = "userPreset";
+constexpr const char* id = "id";
+constexpr const char* value = "value";
+} // namespace prop
+
+// The framework's type of a parameter's child.
+constexpr const char* parameterChildType = "PARAM";
+
+// The XML text of a block, or nothing when the header is not ours. The text is copied out of
+// the host's block first: decoding then never reads past the block, whatever the stored count
+// or the bytes at its end say.
+std::optional<juce::String> textOfBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < smallestBlock)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateMagic)
+        return {};
+
+    const auto storedCount = static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (bytes + 4));
+
+    if (storedCount <= 0)
+        return {};
+
+    const auto* text = bytes + headerBytes;
+    const auto* end = std::find (text, text + std::min (storedCount, sizeInBytes - headerBytes), '\0');
+    const std::string copy (text, end);
+
+    // Text that is not UTF-8 is not XML either.
+    if (copy.empty() || ! juce::CharPointer_UTF8::isValidString (copy.c_str(), static_cast<int> (copy.size())))
+        return {};
+
+    return juce::String::fromUTF8 (copy.c_str(), static_cast<int> (copy.size()));
+}
+
+// A value tree cannot hold text elements; they carry nothing of ours.
+void removeTextElements (juce::XmlElement& xml)
+{
+    xml.deleteAllTextElements();
+
+    for (auto* child : xml.getChildIterator())
+        removeTextElements (*child);
+}
+
+// An element may repeat an attribute. The framework reads the first one but writes the last,
+// so a restored value would not be the one saved next: keep only the one that is read.
+void removeRepeatedProperties (juce::ValueTree& tree)
+{
+    std::vector<std::pair<juce::Identifier, juce::var>> firsts;
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        const auto seen = std::any_of (firsts.begin(), firsts.end(), [&name] (const auto& p) { return p.first == name; });
+
+        if (! seen)
+            firsts.emplace_back (name, tree.getProperty (name));
+    }
+
+    if (static_cast<int> (firsts.size()) != tree.getNumProperties())
+    {
+        tree.removeAllProperties (nullptr);
+
+        for (const auto& [name, value] : firsts)
+            tree.setProperty (name, value, nullptr);
+    }
+
+    for (auto child : tree)
+        removeRepeatedProperties (child);
+}
+
+// A stored number as the framework's text of it reads, or nothing when it is absent or not
+// finite. Read in double precision so that no stored text can overflow what is computed from it.
+std::optional<double> storedNumber (const juce::ValueTree& tree, const char* name)
+{
+    if (! tree.hasProperty (name))
+        return {};
+
+    const auto number = static_cast<double> (tree.getProperty (name));
+    return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
+}
+
+// A stored whole number (the fraction of a text such as "3.7" is dropped, as an integer
+// reading does), limited to [low, high].
+int storedWholeNumber (const juce::ValueTree& tree, const char* name, int fallback, int low, int high)
+{
+    const auto number = storedNumber (tree, name);
+    const auto whole = number ? std::trunc (*number) : static_cast<double> (fallback);
+    return static_cast<int> (juce::jlimit (static_cast<double> (low), static_cast<double> (high), whole));
+}
+
+// The editor width for the current design: 0 (never set) stays 0.
+int rescaledWidth (const juce::ValueTree& tree)
+{
+    const auto width = std::trunc (storedNumber (tree, prop::uiWidth).value_or (0.0));
+    const auto design = std::trunc (storedNumber (tree, prop::uiDesign).value_or (designWidth));
+
+    if (width < 1.0)
+        return 0;
+
+    const auto scaled = std::round (width * designWidth / std::max (design, 1.0));
+    return static_cast<int> (juce::jlimit (0.0, static_cast<double> (std::numeric_limits<int>::max()), scaled));
+}
+
+// A "value" that is not a finite number must never reach a parameter: without it the
+// parameter takes its default, as for any child without a value.
+void removeNonFiniteValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : tree)
+    {
+        if (parameters.getParameter (child.getProperty (prop::id).toString()) == nullptr)
+            continue;
+
+        if (child.hasProperty (prop::value) && ! std::isfinite (static_cast<float> (child.getProperty (prop::value))))
+            child.removeProperty (prop::value, nullptr);
+    }
+}
+
+// The framework gives a parameter without a child its default; a state that lacks one (saved
+// before the parameter existed, or damaged) must leave that setting as it is instead.
+void addMissingChildren (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged == nullptr || tree.getChildWithProperty (prop::id, ranged->paramID).isValid())
+            continue;
+
+        juce::ValueTree child (parameterChildType);
+        child.setProperty (prop::id, ranged->paramID, nullptr);
+        child.setProperty (prop::value, parameters.getRawParameterValue (ranged->paramID)->load(), nullptr);
+        tree.appendChild (child, nullptr);
+    }
+}
+} // namespace
 
 void QN48AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // Our own properties go on a copy only: the live tree never holds them.
+    auto state = apvts.copyState();
+    state.setProperty (prop::stateVersion, stateVersion, nullptr);
+    state.setProperty (prop::uiWidth, uiWidth.load(), nullptr);
+    state.setProperty (prop::uiDesign, designWidth, nullptr);
+    state.setProperty (prop::program, currentProgram.load(), nullptr);
+    state.setProperty (prop::upPreset, upPreset.load(), nullptr);
+
     destData.reset();
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
 }
 
-void QN48AudioProcessor::setStateInformation (const void*, int)
+void QN48AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const auto text = textOfBlock (data, sizeInBytes);
+
+    if (! text)
+        return;
+
+    const auto xml = juce::parseXML (*text);
+    const auto type = apvts.state.getType().toString();
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (type))
+        return;
+
+    if (paramUndo != nullptr)
+        paramUndo->requestDiscard();
+
+    // A tag that matched only ignoring case is written back as ours at the next save.
+    xml->setTagName (type);
+    removeTextElements (*xml);
+    auto tree = juce::ValueTree::fromXml (*xml);
+    removeRepeatedProperties (tree);
+    removeNonFiniteValues (tree, apvts);
+
+    uiWidth.exchange (rescaledWidth (tree));
+    currentProgram.exchange (storedWholeNumber (tree, prop::program, 0, 0, getNumPrograms() - 1));
+    upPreset.exchange (storedWholeNumber (tree, prop::upPreset, noUpPreset, noUpPreset, lastUpPreset));
+
+    const auto version = storedWholeNumber (tree, prop::stateVersion, versionWithoutVersion,
+                                            std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    const auto migratedThreshold = version < versionWithRootThreshold
+        ? legacyThresholdDb
+        : static_cast<float> (juce::jlimit (thresholdMinDb, thresholdMaxDb,
+                                            storedNumber (tree, prop::threshold).value_or (rootThresholdDefaultDb)));
+
+    for (const auto* name : { prop::uiWidth, prop::uiDesign, prop::program, prop::upPreset, prop::application,
+                              prop::userPreset, prop::stateVersion, prop::threshold })
+        tree.removeProperty (name, nullptr);
+
+    addMissingChildren (tree, apvts);
+    apvts.replaceState (tree);
+
+    if (version <= versionWithRootThreshold)
+        kwep::setPlainAsGesture (*apvts.getParameter (qn48::ids::threshold), migratedThreshold);
 }

@@ -1,6 +1,24 @@
 #include "processor/Programs.h"
 
+#include "processor/ParameterGesture.h"
+#include "processor/ParameterIds.h"
 #include "processor/QN48AudioProcessor.h"
+
+#include <iterator>
+
+namespace
+{
+// The longest Bottom Up release; it means the automatic release.
+constexpr float autoReleaseMs = 1000.0f;
+
+// Every ID used here is one of the layout's, so the lookup cannot fail.
+juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& parameters, const char* id)
+{
+    auto* parameter = parameters.getParameter (id);
+    jassert (parameter != nullptr);
+    return *parameter;
+}
+} // namespace
 
 namespace qn48
 {
@@ -59,14 +77,91 @@ const juce::String QN48AudioProcessor::getProgramName (int index)
     return {};
 }
 
-void QN48AudioProcessor::setCurrentProgram (int)
+void QN48AudioProcessor::setCurrentProgram (int index)
 {
+    if (static_cast<unsigned> (index) >= static_cast<unsigned> (getNumPrograms()))
+        return;
+
+    // Choosing the current program again keeps the user's edits made since.
+    if (index == currentProgram.load())
+        return;
+
+    // Host programs belong to Top Down mode.
+    if (isBottomUp())
+        return;
+
+    // Stored first, so that anything watching the parameters already sees the new program.
+    currentProgram.exchange (index);
+
+    namespace ids = qn48::ids;
+    const auto p = [this] (const char* id) -> juce::RangedAudioParameter& { return parameterOf (apvts, id); };
+    const char* const order[] = { ids::attack, ids::release, ids::ratio, ids::sidechain, ids::mix,
+                                  ids::weight, ids::colour, ids::compress, ids::threshold };
+
+    if (index == 0)
+    {
+        for (const auto* id : order)
+            kwep::setDefaultAsGesture (p (id));
+
+        return;
+    }
+
+    const auto& app = qn48::applications()[static_cast<size_t> (index - 1)];
+    const float values[] = { app.attack, app.release, static_cast<float> (app.ratio), app.sidechain, app.mix,
+                             app.weight, static_cast<float> (app.colour), app.compress ? 1.0f : 0.0f,
+                             qn48::applicationThreshold (index) };
+
+    for (size_t i = 0; i < std::size (order); ++i)
+        kwep::setPlainAsGesture (p (order[i]), values[i]);
 }
 
-void QN48AudioProcessor::applyUpPreset (int)
+void QN48AudioProcessor::applyUpPreset (int index)
 {
+    upPreset.exchange (index);
+
+    namespace ids = qn48::ids;
+    const auto p = [this] (const char* id) -> juce::RangedAudioParameter& { return parameterOf (apvts, id); };
+    const char* const order[] = { ids::upRange, ids::upRatio, ids::upFocus, ids::upRelease, ids::upHpf,
+                                  ids::upMix, ids::colour };
+
+    if (index < 0)
+    {
+        for (const auto* id : order)
+            kwep::setDefaultAsGesture (p (id));
+
+        return;
+    }
+
+    if (index >= static_cast<int> (upPresets().size()))
+        return;
+
+    const auto& preset = upPresets()[static_cast<size_t> (index)];
+    const float values[] = { preset.upRange, preset.upRatio, preset.upFocus,
+                             juce::jmin (preset.upRelease, autoReleaseMs), preset.upHpf, preset.upMix,
+                             static_cast<float> (preset.colour) };
+
+    for (size_t i = 0; i < std::size (order); ++i)
+        kwep::setPlainAsGesture (p (order[i]), values[i]);
 }
 
-void QN48AudioProcessor::switchMode (int)
+void QN48AudioProcessor::switchMode (int newMode)
 {
+    const auto toBottomUp = newMode != 0;
+
+    if (toBottomUp == isBottomUp())
+        return;
+
+    // The new mode starts from a clean slate; only the host's bypass survives the switch.
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (ranged->paramID != qn48::ids::bypass && ranged->paramID != qn48::ids::mode)
+                kwep::setDefaultAsGesture (*ranged);
+
+    currentProgram.exchange (0);
+    upPreset.exchange (-1);
+
+    kwep::setPlainAsGesture (parameterOf (apvts, qn48::ids::mode), toBottomUp ? 1.0f : 0.0f);
+
+    // Reported now rather than when the audio thread first sees the new mode.
+    setLatencySamples (latencyForCurrentMode());
 }

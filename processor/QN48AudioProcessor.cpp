@@ -47,6 +47,7 @@ QN48AudioProcessor::QN48AudioProcessor()
     thresholdValue = raw (qn48::ids::threshold);
 
     bypassParameter = dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter (qn48::ids::bypass));
+    paramUndo = std::make_unique<kwep::ParamUndo> (*this);
 
     fonts = std::make_shared<juce::SharedResourcePointer<qn48ui::Fonts>>();
     qn48ui::warmFontsAsync();
@@ -60,6 +61,9 @@ QN48AudioProcessor::~QN48AudioProcessor()
 
     if (trace != nullptr)
         trace->mark ("closing: processor destructor starts");
+
+    // Detach from the parameters first, so that no queued commit runs on a dying processor.
+    paramUndo.reset();
 
     for (int step = 0; step < fontWaitSteps && qn48ui::fontWarmState.load() == qn48ui::fontsWarming; ++step)
         juce::Thread::sleep (fontWaitStepMs);

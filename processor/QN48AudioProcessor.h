@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diagnostics/StartupTrace.h"
+#include "processor/ParamUndo.h"
 #include "processor/engine/BottomUpEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -89,6 +90,8 @@ public:
     juce::uint64 lastBlockStartTicks = 0;
 
     juce::AudioProcessorValueTreeState apvts;
+
+    std::unique_ptr<kwep::ParamUndo> paramUndo;
 
     std::shared_ptr<juce::SharedResourcePointer<qn48ui::Fonts>> fonts;
 

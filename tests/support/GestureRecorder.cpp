@@ -1,36 +1,106 @@
 #include "tests/support/GestureRecorder.h"
 
+#include "tests/support/ParameterValues.h"
+
 namespace kweptest
 {
-GestureRecorder::GestureRecorder (juce::AudioProcessorParameter& parameterToWatch) : parameter (parameterToWatch)
+GestureRecorder::GestureRecorder (juce::AudioProcessor& processorToWatch)
+    : processor (processorToWatch)
 {
-    parameter.addListener (this);
+    processor.addListener (this);
 }
 
 GestureRecorder::~GestureRecorder()
 {
-    parameter.removeListener (this);
+    processor.removeListener (this);
 }
 
-void GestureRecorder::parameterValueChanged (int, float newValue)
+std::string GestureRecorder::idOfIndex (int parameterIndex) const
 {
-    values.push_back (newValue);
-
-    if (depth == 0)
-        ++valuesOutsideGesture;
+    auto* parameter = processor.getParameters()[parameterIndex];
+    return parameter != nullptr ? idOf (*parameter) : std::string();
 }
 
-void GestureRecorder::parameterGestureChanged (int, bool gestureIsStarting)
+void GestureRecorder::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
 {
-    if (gestureIsStarting)
+    events.push_back ({ Kind::value, idOfIndex (parameterIndex), newValue });
+}
+
+void GestureRecorder::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
+{
+    events.push_back ({ Kind::begin, idOfIndex (parameterIndex) });
+}
+
+void GestureRecorder::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
+{
+    events.push_back ({ Kind::end, idOfIndex (parameterIndex) });
+}
+
+std::vector<std::string> GestureRecorder::gestureOrder() const
+{
+    std::vector<std::string> order;
+
+    for (const auto& e : events)
+        if (e.kind == Kind::begin)
+            order.push_back (e.id);
+
+    return order;
+}
+
+bool GestureRecorder::everyChangeInsideItsGesture() const
+{
+    std::string open;
+
+    for (const auto& e : events)
     {
-        ++begins;
-        deepest = juce::jmax (deepest, ++depth);
+        switch (e.kind)
+        {
+            case Kind::begin:
+                if (! open.empty())
+                    return false;
+                open = e.id;
+                break;
+            case Kind::value:
+                if (open != e.id)
+                    return false;
+                break;
+            case Kind::end:
+                if (open != e.id)
+                    return false;
+                open.clear();
+                break;
+        }
     }
-    else
+
+    return open.empty();
+}
+GestureRecorder::Summary GestureRecorder::summaryOf (const juce::AudioProcessorParameter& parameter) const
+{
+    const auto id = idOf (parameter);
+    Summary summary;
+    int depth = 0;
+
+    for (const auto& e : events)
     {
-        ++ends;
-        --depth;
+        if (e.id != id)
+            continue;
+
+        switch (e.kind)
+        {
+            case Kind::begin:
+                ++summary.begins;
+                summary.deepest = juce::jmax (summary.deepest, ++depth);
+                break;
+            case Kind::end:
+                ++summary.ends;
+                --depth;
+                break;
+            case Kind::value:
+                summary.valuesOutsideGesture += depth == 0 ? 1 : 0;
+                break;
+        }
     }
+
+    return summary;
 }
 } // namespace kweptest

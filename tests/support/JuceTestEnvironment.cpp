@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <iostream>
+#include <mutex>
 
 namespace kweptest
 {
@@ -9,14 +10,34 @@ namespace
 {
 std::atomic<int> assertions { 0 };
 
+std::mutex toleratedLock;
+std::string toleratedFile;
+int toleratedCount = 0;
+
+bool isTolerated (const juce::String& message)
+{
+    const std::lock_guard<std::mutex> lock (toleratedLock);
+
+    if (toleratedFile.empty() || ! message.contains (" " + toleratedFile + ":"))
+        return false;
+
+    ++toleratedCount;
+    return true;
+}
+
 // JUCE_LOG_ASSERTIONS sends each failed jassert here as "JUCE Assertion failure in ...".
 class AssertionLogger : public juce::Logger
 {
     void logMessage (const juce::String& message) override
     {
+        const auto isAssertion = message.contains ("JUCE Assertion failure");
+
+        if (isAssertion && isTolerated (message))
+            return;
+
         std::cerr << message << std::endl;
 
-        if (message.contains ("JUCE Assertion failure"))
+        if (isAssertion)
         {
             assertions.fetch_add (1);
             ADD_FAILURE() << message;
@@ -28,6 +49,25 @@ class AssertionLogger : public juce::Logger
 int assertionCount()
 {
     return assertions.load();
+}
+
+ScopedFrameworkAssertions::ScopedFrameworkAssertions (std::string sourceFileName)
+{
+    const std::lock_guard<std::mutex> lock (toleratedLock);
+    toleratedFile = std::move (sourceFileName);
+    toleratedCount = 0;
+}
+
+ScopedFrameworkAssertions::~ScopedFrameworkAssertions()
+{
+    const std::lock_guard<std::mutex> lock (toleratedLock);
+    toleratedFile.clear();
+}
+
+int ScopedFrameworkAssertions::count() const
+{
+    const std::lock_guard<std::mutex> lock (toleratedLock);
+    return toleratedCount;
 }
 
 void JuceTestEnvironment::SetUp()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace kweptest
 {
@@ -23,4 +24,19 @@ private:
 
 // Assertions counted since the start of the run (also those from threads gtest cannot see).
 int assertionCount();
+
+// While it lives, assertions raised in the named framework source file are counted here
+// instead of failing the test. For tests that feed the framework malformed input on purpose:
+// its XML parser, for one, asserts on names it then handles.
+class ScopedFrameworkAssertions
+{
+public:
+    explicit ScopedFrameworkAssertions (std::string sourceFileName);
+    ~ScopedFrameworkAssertions();
+
+    int count() const;
+
+    ScopedFrameworkAssertions (const ScopedFrameworkAssertions&) = delete;
+    ScopedFrameworkAssertions& operator= (const ScopedFrameworkAssertions&) = delete;
+};
 } // namespace kweptest

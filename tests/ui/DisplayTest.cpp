@@ -128,7 +128,7 @@ protected:
 
 TEST_F (DisplayDrags, ThresholdLineDragSetsAbsoluteValuesInOneGesture)
 {
-    kweptest::GestureRecorder recorder (threshold);
+    kweptest::GestureRecorder recorder (harness.processor());
 
     EXPECT_TRUE (display.nearThresholdLine ({ 10.0f, 80.0f }));  // over the tag
     display.mouseDown (mouseAt (display, { 200.0f, 85.0f }));
@@ -141,9 +141,9 @@ TEST_F (DisplayDrags, ThresholdLineDragSetsAbsoluteValuesInOneGesture)
 
     display.mouseUp (mouseAt (display, { 200.0f, 500.0f }, {}, true));
     EXPECT_FALSE (display.draggingThreshold);
-    EXPECT_EQ (recorder.begins, 1);
-    EXPECT_EQ (recorder.ends, 1);
-    EXPECT_EQ (recorder.valuesOutsideGesture, 0);
+    EXPECT_EQ (recorder.summaryOf (threshold).begins, 1);
+    EXPECT_EQ (recorder.summaryOf (threshold).ends, 1);
+    EXPECT_EQ (recorder.summaryOf (threshold).valuesOutsideGesture, 0);
 }
 
 TEST_F (DisplayDrags, WithTheCompressorOutTheLineCannotBeGrabbed)
@@ -159,7 +159,7 @@ TEST_F (DisplayDrags, WithTheCompressorOutTheLineCannotBeGrabbed)
 
 TEST_F (DisplayDrags, PlotDragDrivesTheInputRelatively)
 {
-    kweptest::GestureRecorder recorder (input);
+    kweptest::GestureRecorder recorder (harness.processor());
 
     display.mouseDown (mouseAt (display, { 200.0f, 180.0f }));
     ASSERT_TRUE (display.draggingInput);
@@ -170,9 +170,9 @@ TEST_F (DisplayDrags, PlotDragDrivesTheInputRelatively)
     display.mouseUp (mouseAt (display, { 200.0f, 30.0f }, {}, true));
 
     EXPECT_FALSE (display.draggingInput);
-    EXPECT_EQ (recorder.begins, 1);
-    EXPECT_EQ (recorder.ends, 1);
-    EXPECT_EQ (recorder.valuesOutsideGesture, 0);
+    EXPECT_EQ (recorder.summaryOf (input).begins, 1);
+    EXPECT_EQ (recorder.summaryOf (input).ends, 1);
+    EXPECT_EQ (recorder.summaryOf (input).valuesOutsideGesture, 0);
 }
 
 // The framework calls mouseDoubleClick after the second press, whose mouseDown already opened
@@ -184,7 +184,7 @@ TEST_F (DisplayDrags, DoubleClickResetsInsideTheOpenDragGesture)
 
     for (auto* parameter : { &threshold, &input })
     {
-        kweptest::GestureRecorder recorder (*parameter);
+        kweptest::GestureRecorder recorder (harness.processor());
         const auto at = parameter == &threshold ? juce::Point<float> (200.0f, 82.0f) : juce::Point<float> (200.0f, 180.0f);
 
         display.mouseDown (mouseAt (display, at));
@@ -193,10 +193,10 @@ TEST_F (DisplayDrags, DoubleClickResetsInsideTheOpenDragGesture)
         display.mouseDoubleClick (mouseAt (display, at, {}, false, 2));
         display.mouseUp (mouseAt (display, at, {}, false, 2));
 
-        EXPECT_EQ (recorder.deepest, 1);
-        EXPECT_EQ (recorder.begins, 2);
-        EXPECT_EQ (recorder.ends, 2);
-        EXPECT_EQ (recorder.valuesOutsideGesture, 0);
+        EXPECT_EQ (recorder.summaryOf (*parameter).deepest, 1);
+        EXPECT_EQ (recorder.summaryOf (*parameter).begins, 2);
+        EXPECT_EQ (recorder.summaryOf (*parameter).ends, 2);
+        EXPECT_EQ (recorder.summaryOf (*parameter).valuesOutsideGesture, 0);
         EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue());
     }
 
@@ -206,11 +206,11 @@ TEST_F (DisplayDrags, DoubleClickResetsInsideTheOpenDragGesture)
 TEST_F (DisplayDrags, DoubleClickWithoutAnOpenDragIsAGestureOfItsOwn)
 {
     harness.set (qn48::ids::threshold, -20.0f);
-    kweptest::GestureRecorder recorder (threshold);
+    kweptest::GestureRecorder recorder (harness.processor());
 
     display.mouseDoubleClick (mouseAt (display, { 200.0f, 82.0f }, {}, false, 2));
-    EXPECT_EQ (recorder.begins, 1);
-    EXPECT_EQ (recorder.ends, 1);
+    EXPECT_EQ (recorder.summaryOf (threshold).begins, 1);
+    EXPECT_EQ (recorder.summaryOf (threshold).ends, 1);
     EXPECT_NEAR (plainThreshold(), -3.0f, 1.0e-4f);
 }
 } // namespace

@@ -143,22 +143,22 @@ TEST_F (SelectorOnParameter, ClickSelectsInOneGestureAlsoInAGap)
     EXPECT_EQ (selector.selectedIndex, 1);
     EXPECT_EQ (selector.getTitle(), colour.getName (32));
 
-    kweptest::GestureRecorder recorder (colour);
+    kweptest::GestureRecorder recorder (harness.processor());
     selector.mouseDown (mouseAt (selector, { 10.0f, 5.0f }));
     EXPECT_EQ (harness.get (qn48::ids::colour), 0.0f);
     EXPECT_EQ (selector.selectedIndex, 0);
 
     selector.mouseDown (mouseAt (selector, { 124.5f, 5.0f }));  // the gap between keys 1 and 2
     EXPECT_EQ (harness.get (qn48::ids::colour), 2.0f);
-    EXPECT_EQ (recorder.begins, 2);
-    EXPECT_EQ (recorder.ends, 2);
-    EXPECT_EQ (recorder.valuesOutsideGesture, 0);
+    EXPECT_EQ (recorder.summaryOf (colour).begins, 2);
+    EXPECT_EQ (recorder.summaryOf (colour).ends, 2);
+    EXPECT_EQ (recorder.summaryOf (colour).valuesOutsideGesture, 0);
 
     // A strip laid out without width selects nothing.
     selector.setSize (0, 22);
     selector.mouseDown (mouseAt (selector, { 0.0f, 5.0f }));
     EXPECT_EQ (harness.get (qn48::ids::colour), 2.0f);
-    EXPECT_EQ (recorder.begins, 2);
+    EXPECT_EQ (recorder.summaryOf (colour).begins, 2);
 }
 
 TEST_F (SelectorOnParameter, FollowsTheParameterAndTracksHover)
@@ -218,7 +218,7 @@ TEST_F (SelectorOnParameter, LinkGlyphSwitchesLinkOnAndAnyLinkedModeOff)
     glyph.setSize (40, 30);
     EXPECT_EQ (glyph.modeIndex, 2);  // Auto by default
 
-    kweptest::GestureRecorder recorder (gainMode);
+    kweptest::GestureRecorder recorder (harness.processor());
     glyph.mouseUp (mouseAt (glyph, { 20.0f, 15.0f }));
     EXPECT_EQ (harness.get (qn48::ids::gainMode), 0.0f);
     EXPECT_EQ (glyph.modeIndex, 0);
@@ -228,13 +228,13 @@ TEST_F (SelectorOnParameter, LinkGlyphSwitchesLinkOnAndAnyLinkedModeOff)
 
     glyph.mouseUp (mouseAt (glyph, { 20.0f, 15.0f }));
     EXPECT_EQ (harness.get (qn48::ids::gainMode), 0.0f);
-    EXPECT_EQ (recorder.begins, 3);
-    EXPECT_EQ (recorder.ends, 3);
+    EXPECT_EQ (recorder.summaryOf (gainMode).begins, 3);
+    EXPECT_EQ (recorder.summaryOf (gainMode).ends, 3);
 
     // A press dragged off the glyph before release does not toggle.
     glyph.mouseUp (mouseAt (glyph, { 40.0f, 15.0f }, {}, true));
     glyph.mouseUp (mouseAt (glyph, { 20.0f, -1.0f }, {}, true));
     EXPECT_EQ (harness.get (qn48::ids::gainMode), 0.0f);
-    EXPECT_EQ (recorder.begins, 3);
+    EXPECT_EQ (recorder.summaryOf (gainMode).begins, 3);
 }
 } // namespace
