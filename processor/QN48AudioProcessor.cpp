@@ -65,6 +65,15 @@ QN48AudioProcessor::~QN48AudioProcessor()
     // Detach from the parameters first, so that no queued commit runs on a dying processor.
     paramUndo.reset();
 
+    // A host may destroy the processor on its own thread while the plug-in's message thread is
+    // running a latency report: let that finish, and cancel one still queued, before the
+    // members go.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
+        const juce::MessageManagerLock messageThreadLock;
+        latencySetter.cancelPendingUpdate();
+    }
+
     for (int step = 0; step < fontWaitSteps && qn48ui::fontWarmState.load() == qn48ui::fontsWarming; ++step)
         juce::Thread::sleep (fontWaitStepMs);
 
