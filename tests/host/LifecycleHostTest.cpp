@@ -15,7 +15,7 @@ TEST_P (LifecycleOfLoadedPlugin, SurvivesDestructionRightAfterAModeChange)
 {
     std::vector<float> silence (256, 0.0f);
 
-    for (int round = 0; round < 40; ++round)
+    for (int round = 0; round < 8; ++round)
     {
         juce::String error;
         auto plugin = loadPlugin (GetParam(), 48000.0, 256, error);

@@ -1,0 +1,66 @@
+// Destroying a processor on another thread than the message thread, as hosts do.
+#include "editor/kit/Fonts.h"
+#include "processor/ParameterIds.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+// A host that takes its time when told of a new latency.
+struct SlowHost : juce::AudioProcessorListener
+{
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (! details.latencyChanged)
+            return;
+
+        inside = true;
+        juce::Thread::sleep (20);
+        destroyedWhileInside = destroyedWhileInside || destroyed.load();
+        inside = false;
+    }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+    std::atomic<bool> inside { false };
+    std::atomic<bool> destroyed { false };
+    bool destroyedWhileInside = false;
+};
+
+// A mode change posts a latency report to the message thread. While this (message) thread
+// delivers it to a slow host, another thread destroys the processor: the destruction must
+// wait for the report instead of pulling the processor away under it.
+TEST (ProcessorTeardown, WaitsForALatencyReportRunningOnTheMessageThread)
+{
+    // Held across the rounds, so that each processor does not warm up fonts of its own.
+    const juce::SharedResourcePointer<qn48ui::Fonts> fonts;
+
+    for (int round = 0; round < 5; ++round)
+    {
+        SlowHost host;
+        auto harness = std::make_unique<kweptest::ProcessorHarness> (2);
+        harness->prepare (48000.0, 64);
+        harness->processor().addListener (&host);
+        harness->set (qn48::ids::mode, 1.0f);
+        harness->processCopies (kweptest::Signal (64, 0.0f), 64);
+
+        std::thread destroyer ([&]
+        {
+            while (! host.inside)
+                std::this_thread::yield();
+
+            harness.reset();
+            host.destroyed = true;
+        });
+
+        ASSERT_TRUE (kweptest::pumpMessagesUntil ([&] { return host.destroyed.load(); }, 5000)) << "round " << round;
+        destroyer.join();
+        EXPECT_FALSE (host.destroyedWhileInside) << "round " << round;
+    }
+}
+} // namespace
