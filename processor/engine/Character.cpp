@@ -1,0 +1,140 @@
+#include "processor/engine/Character.h"
+
+#include "processor/engine/FilterDesign.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace td
+{
+namespace
+{
+constexpr double emphasisHz = 2400.0;
+constexpr double lowShelfHz = 95.0;
+constexpr double lowMidHz = 320.0;
+constexpr double lowMidDivisor = 1.8;
+constexpr double presenceHz = 3400.0;
+constexpr double presenceDivisor = 1.6;
+constexpr double airHz = 11000.0;
+constexpr double highestShelfShare = 0.45;
+
+constexpr double dcBlockerHz = 3.0;
+
+// Filters are redesigned only when an input moved by more than this.
+constexpr float retuneTolerance = 1.0e-4f;
+
+// Drive law: the weight's curve, the base drive, the extra drive per dB of reduction (more
+// with Slam), and Slam's extra drive.
+constexpr float weightExponent = 1.3f;
+constexpr float baseDrive = 1.1f;
+constexpr float pumpPerDb = 0.07f;
+constexpr float slamPumpPerDb = 0.05f;
+constexpr float slamDriveBoost = 0.5f;
+
+constexpr double twoPi = 6.283185307179586476925286766559;
+
+bool moved (float now, float before)
+{
+    return std::abs (now - before) > retuneTolerance;
+}
+} // namespace
+
+int characterRow (float rawColour)
+{
+    return std::clamp (static_cast<int> (rawColour), 0, static_cast<int> (colourTable.size()) - 1);
+}
+
+double airShelfFrequency (double sampleRate)
+{
+    return std::min (airHz, highestShelfShare * sampleRate);
+}
+
+CurveConstants curveFor (float drive, float bias)
+{
+    const auto t = std::tanh (bias * drive);
+    return { drive, t, 1.0f / ((1.0f - t * t) * drive) };
+}
+
+DriveLaw::DriveLaw (float slam, float driveFactor)
+    : pumpScale (pumpPerDb + slamPumpPerDb * slam),
+      driveScale ((1.0f + slamDriveBoost * slam) * driveFactor * baseDrive)
+{
+}
+
+float DriveLaw::driveFor (float weight, float grMixDb) const
+{
+    return (1.0f + grMixDb * pumpScale) * std::pow (weight, weightExponent) * driveScale;
+}
+
+void CharacterStage::prepare (double sampleRate)
+{
+    rate = sampleRate;
+
+    for (auto* f : { &emphasisPre, &emphasisPost, &lowShelf95, &peak320, &peak3400, &highShelf11k })
+        f->reset();
+
+    dcState[0] = {};
+    dcState[1] = {};
+    dcCoef = static_cast<float> (std::exp (-twoPi * dcBlockerHz / sampleRate));
+    weightDiffSum = 0.0f;
+    weightOutSum = 0.0f;
+}
+
+bool CharacterStage::retune (const ToneInputs& in, bool force)
+{
+    if (! force
+        && ! moved (in.weight, filterWeight) && ! moved (in.emphasis, filterEmphasis)
+        && ! moved (in.lowShelf, filterLowShelf) && ! moved (in.lowMid, filterLowMid)
+        && ! moved (in.presence, filterPresence) && ! moved (in.air, filterAir))
+        return false;
+
+    filterWeight = in.weight;
+    filterEmphasis = in.emphasis;
+    filterLowShelf = in.lowShelf;
+    filterLowMid = in.lowMid;
+    filterPresence = in.presence;
+    filterAir = in.air;
+
+    const auto w = static_cast<double> (in.weight);
+    using filters::amplitudeForDb;
+
+    emphasisPre.setCoefficients (filters::highShelf (rate, emphasisHz, amplitudeForDb (-static_cast<double> (in.emphasis))));
+    emphasisPost.setCoefficients (filters::highShelf (rate, emphasisHz, amplitudeForDb (in.emphasis)));
+    lowShelf95.setCoefficients (filters::lowShelf (rate, lowShelfHz, amplitudeForDb (in.lowShelf * w)));
+    peak320.setCoefficients (filters::peaking (rate, lowMidHz, lowMidDivisor, amplitudeForDb (in.lowMid * w)));
+    peak3400.setCoefficients (filters::peaking (rate, presenceHz, presenceDivisor, amplitudeForDb (in.presence * w)));
+    highShelf11k.setCoefficients (filters::highShelf (rate, airShelfFrequency (rate), amplitudeForDb (in.air * w)));
+    return true;
+}
+
+void CharacterStage::saturateOversampled (juce::dsp::AudioBlock<float>& oversampled, int factorShift, float bias,
+                               const float* driveBuf, const float* biasTanhBuf, const float* normBuf)
+{
+    const auto length = oversampled.getNumSamples();
+    auto diffSum = weightDiffSum;
+    auto outSum = weightOutSum;
+
+    for (size_t ch = 0; ch < oversampled.getNumChannels(); ++ch)
+    {
+        auto* samples = oversampled.getChannelPointer (ch);
+
+        for (size_t j = 0; j < length; ++j)
+        {
+            const auto k = j >> factorShift;
+            const auto d = driveBuf[k];
+
+            if (d > 0.0f)
+            {
+                const auto x = samples[j];
+                const auto y = saturate (x, bias, { d, biasTanhBuf[k], normBuf[k] });
+                diffSum += (y - x) * (y - x);
+                outSum += y * y;
+                samples[j] = y;
+            }
+        }
+    }
+
+    weightDiffSum = diffSum;
+    weightOutSum = outSum;
+}
+} // namespace td
