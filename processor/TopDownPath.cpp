@@ -184,23 +184,18 @@ void QN48AudioProcessor::saturateSubBlock (int n)
     auto& s = smoothers;
     const auto bias = s.biasSmooth.getCurrentValue();
     const td::DriveLaw law (s.slamSmooth.getCurrentValue(), s.driveSmooth.getCurrentValue());
-    auto active = false;
+    auto anyActive = false;
 
     // The curve's constants once per base-rate sample, not per oversampled one.
     for (size_t i = 0; i < (size_t) n; ++i)
     {
-        if (weightBuf[i] < td::minimumWeight)
-        {
-            driveBuf[i] = 0.0f;
-            continue;
-        }
-
-        const auto c = td::curveFor (law.driveFor (weightBuf[i], grMixDbBuf[i]), bias);
-        driveBuf[i] = c.drive;
-        biasTanhBuf[i] = c.biasTanh;
-        normBuf[i] = c.norm;
-        active = true;
+        const auto active = weightBuf[i] >= td::minimumWeight;
+        driveBuf[i] = active ? law.driveFor (weightBuf[i], grMixDbBuf[i]) : 0.0f;
+        anyActive = anyActive || active;
     }
+
+    if (anyActive)
+        td::curvesFor (driveBuf.data(), bias, biasTanhBuf.data(), normBuf.data(), n);
 
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -213,7 +208,7 @@ void QN48AudioProcessor::saturateSubBlock (int n)
     auto block = juce::dsp::AudioBlock<float> (wetBuffer).getSubBlock (0, (size_t) n);
     auto oversampled = oversampler->processSamplesUp (block);
 
-    if (active && oversampled.getNumSamples() > 0)
+    if (anyActive && oversampled.getNumSamples() > 0)
         character.saturateOversampled (oversampled, oversamplingStages, bias, driveBuf.data(), biasTanhBuf.data(), normBuf.data());
 
     oversampler->processSamplesDown (block);

@@ -51,8 +51,20 @@ double airShelfFrequency (double sampleRate)
 
 CurveConstants curveFor (float drive, float bias)
 {
-    const auto t = std::tanh (bias * drive);
+    // The same tanh as the curve itself, so that silence stays exactly silent.
+    const auto t = tanhOf (drive * bias);
     return { drive, t, 1.0f / ((1.0f - t * t) * drive) };
+}
+
+void curvesFor (const float* drive, float bias, float* biasTanh, float* norm, int n)
+{
+    for (int i = 0; i < n; ++i)
+        biasTanh[i] = drive[i] * bias;
+
+    tanhInPlace (biasTanh, n);
+
+    for (int i = 0; i < n; ++i)
+        norm[i] = 1.0f / ((1.0f - biasTanh[i] * biasTanh[i]) * drive[i]);
 }
 
 DriveLaw::DriveLaw (float slam, float driveFactor)
@@ -107,34 +119,54 @@ bool CharacterStage::retune (const ToneInputs& in, bool force)
     return true;
 }
 
-void CharacterStage::saturateOversampled (juce::dsp::AudioBlock<float>& oversampled, int factorShift, float bias,
-                               const float* driveBuf, const float* biasTanhBuf, const float* normBuf)
+// The tanh of a whole channel runs as one vector loop; the samples of a base-rate sample
+// without drive pass unchanged.
+template <int factor>
+void CharacterStage::saturateChannel (float* samples, int n, float bias, const float* driveBuf,
+                                      const float* biasTanhBuf, const float* normBuf)
 {
-    const auto length = oversampled.getNumSamples();
+    auto* arg = curveInput.data();
+
+    for (int k = 0; k < n; ++k)
+        for (int m = 0; m < factor; ++m)
+            arg[k * factor + m] = driveBuf[k] * (bias + samples[k * factor + m]);
+
+    tanhInPlace (arg, n * factor);
+
     auto diffSum = weightDiffSum;
     auto outSum = weightOutSum;
 
-    for (size_t ch = 0; ch < oversampled.getNumChannels(); ++ch)
+    for (int k = 0; k < n; ++k)
     {
-        auto* samples = oversampled.getChannelPointer (ch);
+        if (! (driveBuf[k] > 0.0f))
+            continue;
 
-        for (size_t j = 0; j < length; ++j)
+        for (int m = 0; m < factor; ++m)
         {
-            const auto k = j >> factorShift;
-            const auto d = driveBuf[k];
-
-            if (d > 0.0f)
-            {
-                const auto x = samples[j];
-                const auto y = saturate (x, bias, { d, biasTanhBuf[k], normBuf[k] });
-                diffSum += (y - x) * (y - x);
-                outSum += y * y;
-                samples[j] = y;
-            }
+            auto& x = samples[k * factor + m];
+            const auto y = (arg[k * factor + m] - biasTanhBuf[k]) * normBuf[k];
+            diffSum += (y - x) * (y - x);
+            outSum += y * y;
+            x = y;
         }
     }
 
     weightDiffSum = diffSum;
     weightOutSum = outSum;
+}
+void CharacterStage::saturateOversampled (juce::dsp::AudioBlock<float>& oversampled, int factorShift, float bias,
+                                          const float* driveBuf, const float* biasTanhBuf, const float* normBuf)
+{
+    const auto n = static_cast<int> (oversampled.getNumSamples()) >> factorShift;
+
+    for (size_t ch = 0; ch < oversampled.getNumChannels(); ++ch)
+    {
+        auto* samples = oversampled.getChannelPointer (ch);
+
+        if (factorShift == 2)
+            saturateChannel<4> (samples, n, bias, driveBuf, biasTanhBuf, normBuf);
+        else
+            saturateChannel<2> (samples, n, bias, driveBuf, biasTanhBuf, normBuf);
+    }
 }
 } // namespace td

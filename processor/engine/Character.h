@@ -1,11 +1,12 @@
 #pragma once
 
 #include "processor/engine/Biquad.h"
+#include "processor/engine/TopDownGrid.h"
+#include "processor/engine/VectorTanh.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include <cmath>
 
 namespace td
 {
@@ -48,10 +49,17 @@ struct CurveConstants
 
 CurveConstants curveFor (float drive, float bias);
 
+// curveFor over n base-rate samples at once: biasTanh and norm of each drive. norm is only
+// meaningful where the drive is positive.
+void curvesFor (const float* drive, float bias, float* biasTanh, float* norm, int n);
+
 inline float saturate (float x, float bias, const CurveConstants& c)
 {
-    return (std::tanh (c.drive * (bias + x)) - c.biasTanh) * c.norm;
+    return (tanhOf (c.drive * (bias + x)) - c.biasTanh) * c.norm;
 }
+
+// The most the Top Down path oversamples: 4x, two stages.
+inline constexpr int maxOversamplingFactor = 4;
 
 // The drive of one sample: it grows with the weight, with Slam and with the reduction the
 // mix leaves.
@@ -119,6 +127,14 @@ struct CharacterStage
     float weightOutSum = 0.0f;
 
     double rate = 48000.0;
+
+private:
+    template <int factor>
+    void saturateChannel (float* samples, int n, float bias, const float* driveBuf, const float* biasTanhBuf,
+                          const float* normBuf);
+
+    // The tanh arguments of one channel of an oversampled sub-block.
+    std::array<float, gridLength * maxOversamplingFactor> curveInput {};
 };
 
 // Where the 11 kHz shelf sits at a rate: never above 0.45 of the rate, where a shelf at or

@@ -67,6 +67,25 @@ TEST (SaturationCurve, StaysFiniteAtTheLargestDrive)
     }
 }
 
+// The constants of a whole sub-block are those of each sample alone, and keep silence silent.
+TEST (SaturationCurve, BlockConstantsEqualTheSampleConstants)
+{
+    float drive[37], biasTanh[37], norm[37];
+
+    for (int i = 0; i < 37; ++i)
+        drive[i] = 0.01f + 0.45f * (float) i;
+
+    td::curvesFor (drive, 0.34f, biasTanh, norm, 37);
+
+    for (int i = 0; i < 37; ++i)
+    {
+        const auto c = td::curveFor (drive[i], 0.34f);
+        EXPECT_EQ (biasTanh[i], c.biasTanh) << i;
+        EXPECT_EQ (norm[i], c.norm) << i;
+        EXPECT_EQ (td::saturate (0.0f, 0.34f, c), 0.0f) << i;
+    }
+}
+
 TEST (DriveLaw, GrowsWithWeightReductionAndSlam)
 {
     const td::DriveLaw plain (0.0f, 1.0f);
