@@ -73,28 +73,28 @@ void topDownPath (benchmark::State& state)
     runSecondPerIteration (state, rate, blockSize, [&] (juce::AudioBuffer<float>& b) { processor.processBlock (b, midi); });
 }
 
-// The oversampler as the path builds it, up and straight down again, in the path's pieces of
+// The oversampler as the path builds it, up and straight down again, in the path's sub-blocks of
 // at most one grid period.
 void bareOversampler (benchmark::State& state)
 {
     const auto rate = static_cast<double> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
-    const auto piece = static_cast<size_t> (td::gridLength);
+    const auto period = static_cast<size_t> (td::gridLength);
 
     juce::dsp::Oversampling<float> oversampler (channels, rate <= 60000.0 ? 2 : 1,
                                                 juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-    oversampler.initProcessing (piece);
+    oversampler.initProcessing (period);
     oversampler.reset();
 
     runSecondPerIteration (state, rate, blockSize, [&] (juce::AudioBuffer<float>& b)
     {
         juce::dsp::AudioBlock<float> whole (b);
 
-        for (size_t start = 0; start < whole.getNumSamples(); start += piece)
+        for (size_t start = 0; start < whole.getNumSamples(); start += period)
         {
-            auto part = whole.getSubBlock (start, std::min (piece, whole.getNumSamples() - start));
-            oversampler.processSamplesUp (part);
-            oversampler.processSamplesDown (part);
+            auto subBlock = whole.getSubBlock (start, std::min (period, whole.getNumSamples() - start));
+            oversampler.processSamplesUp (subBlock);
+            oversampler.processSamplesDown (subBlock);
         }
     });
 }

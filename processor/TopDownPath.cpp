@@ -56,7 +56,7 @@ void QN48AudioProcessor::prepareTopDown()
     detector.prepare (sampleRate);
     character.prepare (sampleRate);
     outputStage.prepare (sampleRate);
-    weightMeasureDb = -120.0f;
+    weightMeasureDb = td::silentWeightDb;
 
     topDownPhase = 0;
     updateFilters (true);

@@ -31,6 +31,9 @@ struct SubBlockMeters
     double outSum[2] {};
 };
 
+// What the weight measure reads with nothing saturated.
+inline constexpr float silentWeightDb = -120.0f;
+
 // The weight measure at the end of a block: the energy the saturation added or removed
 // against the energy of the saturated signal, smoothed from block to block. Updates
 // measureDb and returns what the meter shows.

@@ -252,10 +252,11 @@ TEST (TopDownGainModes, CeilingBoundsTheMadeUpPeaks)
     float loudest = 0.0f, lowestCeiling = 1.0f;
 
     for (int i = 0; i < 4; ++i)
-        for (const auto* part : { &tone, &pause })
-            for (size_t start = 0; start < part->size(); start += 512)
+        for (const auto* section : { &tone, &pause })
+            for (size_t start = 0; start < section->size(); start += 512)
             {
-                const auto out = h->processCopies (Signal (part->begin() + (long) start, part->begin() + (long) std::min (part->size(), start + 512)), 512);
+                const auto end = std::min (section->size(), start + 512);
+                const auto out = h->processCopies (Signal (section->begin() + (long) start, section->begin() + (long) end), 512);
                 loudest = std::max (loudest, std::pow (10.0f, kweptest::peakDb (out[0]) / 20.0f));
                 lowestCeiling = std::min (lowestCeiling, stage.ceilingGain);
             }
