@@ -144,14 +144,18 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
     // Pass 2: the Weight stage's saturation at the oversampled rate.
     saturateSubBlock (n);
 
-    // Pass 3: Character filters, gain modes, ceiling, output gain and bypass.
+    // Pass 3: Character filters (each channel's chain on its own), then gain modes, ceiling,
+    // output gain and bypass.
+    character.voice (wetL, n, 0);
+    character.voice (wetR, n, 1);
+
     auto* outL = buffer.getWritePointer (0, position);
     auto* outR = stereo ? buffer.getWritePointer (1, position) : nullptr;
 
     for (int i = 0; i < n; ++i)
     {
-        const auto oL = character.voice (wetL[i], 0);
-        const auto oR = character.voice (wetR[i], 1);
+        const auto oL = wetL[i];
+        const auto oR = wetR[i];
 
         outputStage.measureOutput (oL, oR);
 
@@ -198,12 +202,7 @@ void QN48AudioProcessor::saturateSubBlock (int n)
         td::curvesFor (driveBuf.data(), bias, biasTanhBuf.data(), normBuf.data(), n);
 
     for (int ch = 0; ch < 2; ++ch)
-    {
-        auto* wet = wetBuffer.getWritePointer (ch);
-
-        for (int i = 0; i < n; ++i)
-            wet[i] = character.emphasisPre.process (wet[i], ch);
-    }
+        character.emphasise (wetBuffer.getWritePointer (ch), n, ch);
 
     auto block = juce::dsp::AudioBlock<float> (wetBuffer).getSubBlock (0, (size_t) n);
     auto oversampled = oversampler->processSamplesUp (block);

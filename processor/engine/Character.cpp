@@ -119,6 +119,45 @@ bool CharacterStage::retune (const ToneInputs& in, bool force)
     return true;
 }
 
+// The filters run on local copies: their state then stays in registers instead of being
+// reloaded after every store into the samples, which might alias it.
+void CharacterStage::emphasise (float* samples, int n, int c)
+{
+    auto pre = emphasisPre;
+
+    for (int i = 0; i < n; ++i)
+        samples[i] = pre.process (samples[i], c);
+
+    emphasisPre = pre;
+}
+
+void CharacterStage::voice (float* samples, int n, int c)
+{
+    auto post = emphasisPost;
+    auto dc = dcState[c];
+    auto low = lowShelf95;
+    auto lowMid = peak320;
+    auto presence = peak3400;
+    auto air = highShelf11k;
+    const auto coef = dcCoef;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto e = post.process (samples[i], c);
+        const auto y = e - dc.x1 + coef * dc.y1;
+        dc.x1 = e;
+        dc.y1 = y;
+        samples[i] = air.process (presence.process (lowMid.process (low.process (y, c), c), c), c);
+    }
+
+    emphasisPost = post;
+    dcState[c] = dc;
+    lowShelf95 = low;
+    peak320 = lowMid;
+    peak3400 = presence;
+    highShelf11k = air;
+}
+
 // The tanh of a whole channel runs as one vector loop; the samples of a base-rate sample
 // without drive pass unchanged.
 template <int factor>

@@ -99,16 +99,11 @@ struct CharacterStage
     void saturateOversampled (juce::dsp::AudioBlock<float>& oversampled, int factorShift, float bias,
                               const float* driveBuf, const float* biasTanhBuf, const float* normBuf);
 
-    // De-emphasis, DC blocker and the tone filters for one sample of channel c.
-    float voice (float v, int c)
-    {
-        const auto e = emphasisPost.process (v, c);
-        auto& dc = dcState[c];
-        const auto y = e - dc.x1 + dcCoef * dc.y1;
-        dc.x1 = e;
-        dc.y1 = y;
-        return highShelf11k.process (peak3400.process (peak320.process (lowShelf95.process (y, c), c), c), c);
-    }
+    // Pre-emphasis of n samples of channel c, in place.
+    void emphasise (float* samples, int n, int c);
+
+    // De-emphasis, DC blocker and the tone filters of n samples of channel c, in place.
+    void voice (float* samples, int n, int c);
 
     struct DcState
     {
