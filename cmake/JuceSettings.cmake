@@ -16,7 +16,11 @@ set(KWEP_JUCE_DEFINITIONS
     JUCE_USE_OGGVORBIS=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_REPORT_APP_USAGE=0)
+    JUCE_REPORT_APP_USAGE=0
+    # The audio callback flushes denormals itself. The dsp module's snapping of small filter
+    # states to zero would run once per call, so the oversampler's output would depend on
+    # how the host cuts the stream into blocks.
+    JUCE_DSP_ENABLE_SNAP_TO_ZERO=0)
 
 # Test builds log JUCE assertions (the test support turns them into failures) and let
 # tests pump the message loop.

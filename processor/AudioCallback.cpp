@@ -7,7 +7,7 @@
 namespace
 {
 // The engine works in pieces of at most this many samples; grid work happens on its lines.
-constexpr int gridLength = 64;
+constexpr int gridLength = td::gridLength;
 
 // Up to this rate the oversampler runs at 4x (two 2x stages); above it at 2x.
 constexpr double fourTimesUpTo = 60000.0;
@@ -86,6 +86,8 @@ void QN48AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
 
     learnRemaining = 0;
     learnActive.store (false);
+
+    prepareTopDown();
 }
 
 void QN48AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -109,6 +111,8 @@ void QN48AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     {
         if (bottomUp)
             engine.prepare (sampleRate, bottomUpParams());
+        else
+            dryPath.clearDry();
 
         activeMode = static_cast<int> (bottomUp);
         latencySetter.triggerAsyncUpdate();

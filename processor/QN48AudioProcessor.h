@@ -3,6 +3,13 @@
 #include "diagnostics/StartupTrace.h"
 #include "processor/ParamUndo.h"
 #include "processor/engine/BottomUpEngine.h"
+#include "processor/engine/Character.h"
+#include "processor/engine/Detector.h"
+#include "processor/engine/DryDelay.h"
+#include "processor/engine/OutputStage.h"
+#include "processor/engine/TopDownControls.h"
+#include "processor/engine/TopDownGrid.h"
+#include "processor/engine/TopDownMeters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -154,6 +161,22 @@ public:
     int oversamplingStages = 2;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     int topDownLatency = 0;
+    int topDownPhase = 0; // samples since the last 64-sample grid line of the stream
+    // One grid period of the Top Down path: the wet and delayed dry pairs and per-sample values.
+    juce::AudioBuffer<float> wetBuffer;
+    juce::AudioBuffer<float> dryBuffer;
+    std::array<float, td::gridLength> grMixDbBuf {}, weightBuf {}, driveBuf {}, biasTanhBuf {}, normBuf {}, loudInBuf {};
+    std::array<float, td::gridLength> linkGainBuf {};
+    td::DryDelay dryPath;
+    td::Controls smoothers;
+    td::Detector detector;
+    td::CharacterStage character;
+    td::OutputStage outputStage;
+    float weightMeasureDb = -120.0f;
+
+    // Redesigns the Character filters from the smoothers' current values (without force only
+    // when one of them moved).
+    void updateFilters (bool force);
 
     std::atomic<int> currentProgram { 0 };
 
@@ -173,6 +196,12 @@ private:
 
     bool isBottomUp() const;
     void processTopDown (juce::AudioBuffer<float>& buffer, int channels, int numSamples);
+    void prepareTopDown();
+    td::Targets topDownTargets() const;
+    void processTopDownSubBlock (juce::AudioBuffer<float>& buffer, int channels, int position, int n);
+    void saturateSubBlock (int n);
+    void publishSubBlockMeters (const td::SubBlockMeters& meters, int n);
+    void publishWeightMeasure();
     void processBottomUp (juce::AudioBuffer<float>& buffer, int channels, int numSamples);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QN48AudioProcessor)

@@ -1,5 +1,214 @@
 #include "processor/QN48AudioProcessor.h"
 
-void QN48AudioProcessor::processTopDown (juce::AudioBuffer<float>&, int, int)
+#include "processor/engine/GainComputer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
 {
+// "Auto" among the gain modes ("Off", "Link", "Auto").
+constexpr float autoAbove = 1.5f;
+
+float switchValue (const std::atomic<float>* raw)
+{
+    return raw->load() > 0.5f ? 1.0f : 0.0f;
+}
+
+float slamTarget (float rawRatio)
+{
+    return static_cast<int> (rawRatio) >= qn48::slamRatioIndex ? 1.0f : 0.0f;
+}
+} // namespace
+
+td::Targets QN48AudioProcessor::topDownTargets() const
+{
+    td::Targets t;
+    t.inGain = td::linearGain (inputValue->load());
+    t.outGain = td::linearGain (outputValue->load());
+    t.mix = mixValue->load() * 0.01f;
+    t.compress = switchValue (compressValue);
+    t.bypass = switchValue (bypassValue);
+    t.weight = weightValue->load() * 0.01f;
+    t.link = switchValue (gainModeValue);
+    t.characterRow = td::characterRow (colourValue->load());
+    t.slam = slamTarget (ratioValue->load());
+    return t;
+}
+
+void QN48AudioProcessor::prepareTopDown()
+{
+    const auto targets = topDownTargets();
+
+    dryPath.prepare (topDownLatency, targets.inGain);
+
+    wetBuffer.setSize (2, td::gridLength);
+    dryBuffer.setSize (2, td::gridLength);
+    wetBuffer.clear();
+    dryBuffer.clear();
+
+    for (auto* buf : { &grMixDbBuf, &weightBuf, &driveBuf, &biasTanhBuf, &normBuf, &loudInBuf })
+        buf->fill (0.0f);
+
+    linkGainBuf.fill (1.0f);
+
+    smoothers.prepare (sampleRate, targets);
+    detector.prepare (sampleRate);
+    character.prepare (sampleRate);
+    outputStage.prepare (sampleRate);
+    weightMeasureDb = td::silentWeightDb;
+
+    topDownPhase = 0;
+    updateFilters (true);
+}
+
+void QN48AudioProcessor::updateFilters (bool force)
+{
+    character.retune ({ smoothers.weightSmooth.getCurrentValue(), smoothers.emphasisSmooth.getCurrentValue(),
+                        smoothers.lowShelfSmooth.getCurrentValue(), smoothers.lowMidSmooth.getCurrentValue(),
+                        smoothers.presenceSmooth.getCurrentValue(), smoothers.airSmooth.getCurrentValue() },
+                      force);
+}
+
+void QN48AudioProcessor::processTopDown (juce::AudioBuffer<float>& buffer, int channels, int numSamples)
+{
+    smoothers.setTargets (topDownTargets());
+
+    for (int position = 0; position < numSamples;)
+    {
+        const auto n = std::min (numSamples - position, td::gridLength - topDownPhase);
+        processTopDownSubBlock (buffer, channels, position, n);
+        position += n;
+    }
+
+    publishWeightMeasure();
+}
+
+void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffer, int channels, int position, int n)
+{
+    auto& s = smoothers;
+
+    if (topDownPhase == 0)
+    {
+        s.gridStep (slamTarget (ratioValue->load()));
+        updateFilters (false);
+    }
+
+    detector.beginSubBlock ({ ratioValue->load(), attackValue->load(), releaseValue->load(),
+                              sidechainValue->load(), thresholdValue->load() });
+
+    const auto autoMode = gainModeValue->load() > autoAbove;
+    const auto stereo = channels >= 2;
+
+    // Mono runs both channels of the work buffers with the same content.
+    const auto* inL = buffer.getReadPointer (0, position);
+    const auto* inR = stereo ? buffer.getReadPointer (1, position) : inL;
+    auto* wetL = wetBuffer.getWritePointer (0);
+    auto* wetR = wetBuffer.getWritePointer (1);
+    auto* dryL = dryBuffer.getWritePointer (0);
+    auto* dryR = dryBuffer.getWritePointer (1);
+    td::SubBlockMeters meters;
+
+    // Pass 1: input gain, dry delay, input loudness, detector and mix.
+    for (int i = 0; i < n; ++i)
+    {
+        const auto xL = inL[i];
+        const auto xR = inR[i];
+        const auto g = s.inGainSmooth.getNextValue();
+
+        const auto dry = dryPath.step (xL, xR, g);
+        dryL[i] = dry.dryL;
+        dryR[i] = dry.dryR;
+        linkGainBuf[(size_t) i] = dry.inputGain;
+
+        const auto xgL = xL * g;
+        const auto xgR = xR * g;
+        loudInBuf[(size_t) i] = outputStage.measureInput (xgL, xgR);
+
+        const auto grFaded = detector.reductionDb (xgL, xgR) * s.compressSmooth.getNextValue();
+        const auto gain = td::gainForReductionDb (grFaded);
+
+        const auto mix = s.mixSmooth.getNextValue();
+        wetL[i] = td::mixed (xgL, gain, mix);
+        wetR[i] = td::mixed (xgR, gain, mix);
+        grMixDbBuf[(size_t) i] = td::mixedReductionDb (gain, mix);
+
+        weightBuf[(size_t) i] = s.weightSmooth.getNextValue();
+        meters.input (grFaded, xgL, xgR);
+    }
+
+    // The make-up grid of pass 3 counts from where this sub-block started.
+    const auto phase = topDownPhase;
+    topDownPhase = (topDownPhase + n) % td::gridLength;
+
+    // Pass 2: the Weight stage's saturation at the oversampled rate.
+    saturateSubBlock (n);
+
+    // Pass 3: Character filters (each channel's chain on its own), then gain modes, ceiling,
+    // output gain and bypass.
+    character.voice (wetL, n, 0);
+    character.voice (wetR, n, 1);
+
+    auto* outL = buffer.getWritePointer (0, position);
+    auto* outR = stereo ? buffer.getWritePointer (1, position) : nullptr;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto oL = wetL[i];
+        const auto oR = wetR[i];
+
+        outputStage.measureOutput (oL, oR);
+
+        if ((phase + i) % td::OutputStage::makeupInterval == 0)
+            outputStage.updateMakeup (autoMode, loudInBuf[(size_t) i]);
+
+        const auto makeup = outputStage.nextMakeupGain();
+        const auto link = td::linkGain (linkGainBuf[(size_t) i], s.linkSmooth.getNextValue());
+        const auto ceiling = outputStage.ceilingFor (std::max (std::abs (oL), std::abs (oR)) * link,
+                                                     std::max (std::abs (dryL[i]), std::abs (dryR[i])));
+        const auto og = s.outGainSmooth.getNextValue();
+        const auto gTotal = link * og * makeup * ceiling;
+        const auto fade = s.bypassSmooth.getNextValue();
+
+        const auto yL = gTotal * oL;
+        const auto yR = gTotal * oR;
+        outL[i] = td::bypassFade (yL, dryL[i], fade);
+
+        if (outR != nullptr)
+            outR[i] = td::bypassFade (yR, dryR[i], fade);
+
+        meters.output (yL, yR);
+    }
+
+    publishSubBlockMeters (meters, n);
+}
+
+void QN48AudioProcessor::saturateSubBlock (int n)
+{
+    auto& s = smoothers;
+    const auto bias = s.biasSmooth.getCurrentValue();
+    const td::DriveLaw law (s.slamSmooth.getCurrentValue(), s.driveSmooth.getCurrentValue());
+    auto anyActive = false;
+
+    // The curve's constants once per base-rate sample, not per oversampled one.
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        const auto active = weightBuf[i] >= td::minimumWeight;
+        driveBuf[i] = active ? law.driveFor (weightBuf[i], grMixDbBuf[i]) : 0.0f;
+        anyActive = anyActive || active;
+    }
+
+    if (anyActive)
+        td::curvesFor (driveBuf.data(), bias, biasTanhBuf.data(), normBuf.data(), n);
+
+    for (int ch = 0; ch < 2; ++ch)
+        character.emphasise (wetBuffer.getWritePointer (ch), n, ch);
+
+    auto block = juce::dsp::AudioBlock<float> (wetBuffer).getSubBlock (0, (size_t) n);
+    auto oversampled = oversampler->processSamplesUp (block);
+
+    if (anyActive && oversampled.getNumSamples() > 0)
+        character.saturateOversampled (oversampled, oversamplingStages, bias, driveBuf.data(), biasTanhBuf.data(), normBuf.data());
+
+    oversampler->processSamplesDown (block);
 }

@@ -1,0 +1,79 @@
+// Runs the benchmarks, then sets the Top Down path against the bare oversampler: for each
+// rate and host block, the real-time factors and the cost ratio of path to oversampler.
+#include "bench/BenchReport.h"
+
+#include <juce_events/juce_events.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace
+{
+// Keeps each run's real-time factor by name while the console shows the usual table.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs)
+        {
+            const auto counter = run.counters.find (kwepbench::realTimeFactor);
+
+            if (run.run_type == Run::RT_Iteration && counter != run.counters.end())
+                factors[run.benchmark_name()] = counter->second.value;
+        }
+
+        ConsoleReporter::ReportRuns (runs);
+    }
+
+    void printRatios() const
+    {
+        std::printf ("\nReal-time factor (seconds of stereo audio per CPU second) and cost against the bare oversampler\n");
+        std::printf ("%8s %6s %14s %18s %8s %18s %8s\n", "rate", "block", "oversampler", "Top Down w40", "ratio",
+                     "Top Down w0", "ratio");
+
+        for (const auto rate : { 44100, 48000, 96000 })
+            for (const auto block : { 64, 512 })
+            {
+                const auto suffix = "/rate:" + std::to_string (rate) + "/block:" + std::to_string (block);
+                const auto bare = find ("bareOversampler" + suffix);
+                const auto w40 = find ("topDownPath" + suffix + "/weight:40");
+                const auto w0 = find ("topDownPath" + suffix + "/weight:0");
+
+                if (bare <= 0.0 || w40 <= 0.0 || w0 <= 0.0)
+                    continue;
+
+                std::printf ("%8d %6d %14.0f %18.0f %8.2f %18.0f %8.2f\n", rate, block, bare, w40, bare / w40, w0, bare / w0);
+            }
+    }
+
+private:
+    double find (const std::string& name) const
+    {
+        const auto it = factors.find (name);
+        return it == factors.end() ? 0.0 : it->second;
+    }
+
+    std::map<std::string, double> factors;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    // The processor's parameters and fonts expect JUCE to be initialised.
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,123 @@
+// Cost of the Top Down path per second of stereo audio, against the bare oversampler that it
+// wraps. Each iteration processes one second of audio in host blocks.
+#include "bench/BenchReport.h"
+#include "processor/ParameterIds.h"
+#include "processor/QN48AudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+namespace
+{
+constexpr int channels = 2;
+
+// Programme-like input: two tones with a slow swell and a little noise, compressed by the
+// default settings most of the time.
+juce::AudioBuffer<float> makeInput (double rate, int numSamples)
+{
+    juce::AudioBuffer<float> input (channels, numSamples);
+    std::mt19937 random (3);
+    std::normal_distribution<float> noise (0.0f, 0.02f);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto t = (double) i / rate;
+        const auto swell = 0.6f + 0.4f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 2.0 * t);
+        input.setSample (0, i, swell * 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t) + noise (random));
+        input.setSample (1, i, swell * 0.4f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 165.0 * t) + noise (random));
+    }
+
+    return input;
+}
+
+// Runs one second of audio per iteration through process(block), copying each host block in
+// first (the processing is in place); reports seconds of audio per second of CPU.
+template <typename Process>
+void runSecondPerIteration (benchmark::State& state, double rate, int blockSize, Process&& process)
+{
+    const auto blocks = static_cast<int> (std::ceil (rate / blockSize));
+    const auto input = makeInput (rate, blocks * blockSize);
+    juce::AudioBuffer<float> block (channels, blockSize);
+
+    for (auto _ : state)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                block.copyFrom (ch, 0, input, ch, b * blockSize, blockSize);
+
+            process (block);
+        }
+
+        benchmark::ClobberMemory();
+    }
+
+    state.counters[kwepbench::realTimeFactor] =
+        benchmark::Counter (blocks * blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void topDownPath (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+    const auto blockSize = static_cast<int> (state.range (1));
+
+    QN48AudioProcessor processor;
+    auto& weight = *processor.apvts.getParameter (qn48::ids::weight);
+    weight.setValueNotifyingHost (weight.convertTo0to1 (static_cast<float> (state.range (2))));
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+    juce::MidiBuffer midi;
+
+    runSecondPerIteration (state, rate, blockSize, [&] (juce::AudioBuffer<float>& b) { processor.processBlock (b, midi); });
+}
+
+// The oversampler as the path builds it, up and straight down again, in the path's sub-blocks of
+// at most one grid period.
+void bareOversampler (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+    const auto blockSize = static_cast<int> (state.range (1));
+    const auto period = static_cast<size_t> (td::gridLength);
+
+    juce::dsp::Oversampling<float> oversampler (channels, rate <= 60000.0 ? 2 : 1,
+                                                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    oversampler.initProcessing (period);
+    oversampler.reset();
+
+    runSecondPerIteration (state, rate, blockSize, [&] (juce::AudioBuffer<float>& b)
+    {
+        juce::dsp::AudioBlock<float> whole (b);
+
+        for (size_t start = 0; start < whole.getNumSamples(); start += period)
+        {
+            auto subBlock = whole.getSubBlock (start, std::min (period, whole.getNumSamples() - start));
+            oversampler.processSamplesUp (subBlock);
+            oversampler.processSamplesDown (subBlock);
+        }
+    });
+}
+
+void rates (benchmark::internal::Benchmark* b, bool withWeight)
+{
+    for (const auto rate : { 44100, 48000, 96000 })
+        for (const auto block : { 64, 512 })
+        {
+            if (withWeight)
+            {
+                b->Args ({ rate, block, 40 });
+                b->Args ({ rate, block, 0 });
+            }
+            else
+            {
+                b->Args ({ rate, block });
+            }
+        }
+
+    b->Unit (benchmark::kMillisecond);
+}
+} // namespace
+
+BENCHMARK (topDownPath)->ArgNames ({ "rate", "block", "weight" })->Apply ([] (auto* b) { rates (b, true); });
+BENCHMARK (bareOversampler)->ArgNames ({ "rate", "block" })->Apply ([] (auto* b) { rates (b, false); });

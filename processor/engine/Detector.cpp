@@ -1,0 +1,131 @@
+#include "processor/engine/Detector.h"
+
+#include "processor/engine/FilterDesign.h"
+#include "processor/engine/GainComputer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace td
+{
+namespace
+{
+// A transient is held at its peak this long after its last rise.
+constexpr double holdSeconds = 0.015;
+
+// The slow envelope aims at this share of the reduction and releases this many times slower
+// than the fast one, at most slowReleaseCapMs: it carries the reduction of dense material.
+constexpr float slowShare = 0.55f;
+constexpr double slowAttackSeconds = 0.09;
+constexpr double slowReleaseFactor = 2.5;
+constexpr double slowReleaseCapMs = 2500.0;
+
+// Slam attacks faster, but never below slamMinAttackMs.
+constexpr double slamAttackFactor = 0.6;
+constexpr double slamMinAttackMs = 0.3;
+
+// A side-chain frequency has to move by more than this before the filter is redesigned.
+constexpr float sidechainHysteresisHz = 0.5f;
+constexpr float sidechainMinHz = 1.0f;
+
+constexpr float floorLevel = 1.0e-6f; // -120 dBFS
+
+// ln(10) / 20.
+constexpr float nepersPerDb = 0.115129255f;
+
+float coefficientForMs (double ms, double rate)
+{
+    return static_cast<float> (std::exp (-1.0 / (ms * 0.001 * rate)));
+}
+
+// One-pole step towards target: attack coefficient while rising, release while falling.
+float follow (float env, float target, float attack, float release)
+{
+    return target + (env - target) * (env < target ? attack : release);
+}
+} // namespace
+
+float gainForReductionDb (float reductionDb)
+{
+    return std::exp (-nepersPerDb * reductionDb);
+}
+
+void Detector::prepare (double sampleRate)
+{
+    rate = sampleRate;
+    scHpf[0].reset();
+    scHpf[1].reset();
+    scHpfFreq = -1.0f;
+    scPeakHeld = 0.0f;
+    scHoldCount = 0;
+    scHoldSamples = static_cast<int> (holdSeconds * sampleRate);
+    grEnvFast = 0.0f;
+    grEnvSlow = 0.0f;
+    slowAttackCoef = static_cast<float> (std::exp (-1.0 / (slowAttackSeconds * sampleRate)));
+}
+
+void Detector::beginSubBlock (const Settings& settings)
+{
+    const auto whole = static_cast<int> (settings.ratio);
+    ratioIndex = std::clamp (whole, 0, qn48::slamRatioIndex);
+    thresholdDb = settings.thresholdDb;
+
+    const auto slam = whole >= qn48::slamRatioIndex;
+    const auto attackMs = slam ? std::max (slamAttackFactor * settings.attackMs, slamMinAttackMs)
+                               : static_cast<double> (settings.attackMs);
+
+    attackCoef = coefficientForMs (attackMs, rate);
+    releaseCoef = coefficientForMs (settings.releaseMs, rate);
+    slowReleaseCoef = coefficientForMs (std::min (slowReleaseCapMs, slowReleaseFactor * settings.releaseMs), rate);
+
+    const auto f = settings.sidechainHz;
+
+    if (std::abs (f - scHpfFreq) > sidechainHysteresisHz)
+    {
+        scHpfFreq = f;
+
+        if (f >= sidechainMinHz)
+        {
+            const auto design = filters::highPass (rate, f, filters::butterworthDivisor);
+            scHpf[0].setCoefficients (design);
+            scHpf[1].setCoefficients (design);
+        }
+    }
+}
+
+float Detector::reductionDb (float xgL, float xgR)
+{
+    auto sL = xgL;
+    auto sR = xgR;
+
+    if (highPassInUse())
+    {
+        sL = scHpf[0].process (sL, 0);
+        sR = scHpf[1].process (sR, 0);
+    }
+
+    const auto k = std::max (std::abs (sL), std::abs (sR));
+
+    if (k >= scPeakHeld)
+    {
+        scPeakHeld = k;
+        scHoldCount = scHoldSamples;
+    }
+    else if (scHoldCount > 0)
+    {
+        --scHoldCount;
+    }
+    else
+    {
+        scPeakHeld = k;
+    }
+
+    const auto levelDb = 20.0f * std::log10 (std::max (floorLevel, scPeakHeld));
+    const auto gr = qn48::staticGainReductionDb (levelDb - thresholdDb, ratioIndex);
+
+    grEnvFast = follow (grEnvFast, gr, attackCoef, releaseCoef);
+    grEnvSlow = follow (grEnvSlow, slowShare * gr, slowAttackCoef, slowReleaseCoef);
+
+    return std::max (grEnvFast, grEnvSlow);
+}
+} // namespace td

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "processor/engine/Biquad.h"
+
+namespace td
+{
+// The parallel mix of the compressed and the uncompressed signal (after the input gain).
+inline float mixed (float xg, float gain, float mix)
+{
+    return xg + (xg * gain - xg) * mix;
+}
+
+// The reduction in dB that the mix leaves of a gain (at most 80 dB).
+float mixedReductionDb (float gain, float mix);
+
+// The gain that undoes the delayed input gain, faded in by linkAmount (0..1).
+inline float linkGain (float delayedInputGain, float linkAmount)
+{
+    return (1.0f / (delayedInputGain > 1.0e-4f ? delayedInputGain : 1.0e-4f) - 1.0f) * linkAmount + 1.0f;
+}
+
+// The bypass fade from the processed output to the delayed dry signal.
+inline float bypassFade (float processed, float dry, float fade)
+{
+    return processed + fade * (dry - processed);
+}
+
+// The gain modes and the ceiling: K-weighted loudness of the input after the input gain and of
+// the processed signal, the "Auto" make-up that matches them, and the ceiling that keeps the
+// make-up from pushing peaks above the recent dry peaks.
+struct OutputStage
+{
+    // The make-up moves once per this many samples of the stream's grid.
+    static constexpr int makeupInterval = 16;
+
+    void prepare (double sampleRate);
+
+    // The input loudness after one input pair (after the input gain); returns the mean square.
+    float measureInput (float xgL, float xgR)
+    {
+        loudInMs = loudness (kShelfIn, kHighpassIn, loudInMs, xgL, xgR);
+        return loudInMs;
+    }
+
+    void measureOutput (float oL, float oR)
+    {
+        loudOutMs = loudness (kShelfOut, kHighpassOut, loudOutMs, oL, oR);
+    }
+
+    // On the 16-sample grid: the make-up's new aim, and the ramp that reaches it in 16 samples.
+    void updateMakeup (bool autoMode, float loudIn);
+
+    // Every sample: the make-up gain one ramp step further.
+    float nextMakeupGain()
+    {
+        autoMakeupGain += autoMakeupStep;
+        return autoMakeupGain;
+    }
+
+    // Every sample, after the make-up step: follows the dry peak and returns the ceiling
+    // factor for the processed peak (already linked) of this sample.
+    float ceilingFor (float linkedPeak, float dryPeak);
+
+    Biquad kShelfIn, kShelfOut;
+    Biquad kHighpassIn, kHighpassOut;
+    float loudInMs = 0.0f, loudOutMs = 0.0f;
+    float loudCoef = 0.0f;
+    float autoMakeupDb = 0.0f;
+    float autoMakeupGain = 1.0f;
+    float autoMakeupStep = 0.0f;
+    float autoCoef = 0.0f;
+    float dryPeakHeld = 0.0f;
+    float dryPeakCoef = 0.0f;
+    float ceilingGain = 1.0f;
+    float ceilingRelease = 0.0f;
+
+private:
+    float loudness (Biquad& shelf, Biquad& highPass, float meanSquare, float l, float r) const
+    {
+        const auto z = highPass.process (shelf.process ((l + r) * 0.5f, 0), 0);
+        return loudCoef * meanSquare + (1.0f - loudCoef) * z * z;
+    }
+};
+} // namespace td

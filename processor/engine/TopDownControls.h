@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace td
+{
+// Where the Top Down smoothers head, from the raw parameter values.
+struct Targets
+{
+    float inGain = 1.0f;   // linear
+    float outGain = 1.0f;  // linear
+    float mix = 1.0f;      // 0..1
+    float compress = 1.0f; // 1 in, 0 out
+    float bypass = 0.0f;   // 1 bypassed
+    float weight = 0.4f;   // 0..1
+    float link = 1.0f;     // 1 in "Link" and "Auto"
+    int characterRow = 1;
+    float slam = 0.0f;     // 1 with "Slam"
+};
+
+// The linear gain of a dB parameter; silence at or below -100 dB.
+float linearGain (float db);
+
+// The smoothed controls of the Top Down path. The per-sample ones are read with getNextValue;
+// the voicing ones (emphasis, the Character row and Slam) step once per grid period.
+struct Controls
+{
+    void prepare (double sampleRate, const Targets& targets);
+
+    // At the start of a block: every target but Slam's, which moves on the grid.
+    void setTargets (const Targets& targets);
+
+    // On every grid line: the Slam target, then the voicing smoothers one grid period on.
+    void gridStep (float slamTarget);
+
+    juce::SmoothedValue<float> inGainSmooth, outGainSmooth, mixSmooth, compressSmooth, bypassSmooth,
+        weightSmooth, linkSmooth;
+    juce::SmoothedValue<float> emphasisSmooth, biasSmooth, lowShelfSmooth, lowMidSmooth, presenceSmooth,
+        airSmooth, driveSmooth, slamSmooth;
+};
+} // namespace td

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+namespace td
+{
+// What one Top Down sub-block shows the meters: its largest reduction, the peaks and sums of
+// squares of the input after the input gain and of the processed output before the bypass.
+struct SubBlockMeters
+{
+    void input (float grFaded, float xgL, float xgR)
+    {
+        grMax = std::max (grMax, grFaded);
+        inPeak = std::max (inPeak, std::max (std::abs (xgL), std::abs (xgR)));
+        inSum[0] += static_cast<double> (xgL) * xgL;
+        inSum[1] += static_cast<double> (xgR) * xgR;
+    }
+
+    void output (float yL, float yR)
+    {
+        outPeak = std::max (outPeak, std::max (std::abs (yL), std::abs (yR)));
+        outSum[0] += static_cast<double> (yL) * yL;
+        outSum[1] += static_cast<double> (yR) * yR;
+    }
+
+    float grMax = 0.0f;
+    float inPeak = 0.0f;
+    float outPeak = 0.0f;
+    double inSum[2] {};
+    double outSum[2] {};
+};
+
+// What the weight measure reads with nothing saturated.
+inline constexpr float silentWeightDb = -120.0f;
+
+// The weight measure at the end of a block: the energy the saturation added or removed
+// against the energy of the saturated signal, smoothed from block to block. Updates
+// measureDb and returns what the meter shows.
+float updateWeightMeasure (float& measureDb, float diffSum, float outSum, float currentWeight);
+} // namespace td
