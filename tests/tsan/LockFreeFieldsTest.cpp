@@ -65,8 +65,12 @@ bu::LevelHistogram generation (std::uint32_t g)
     return h;
 }
 
+// The publish a copy came from: 0 for the empty histogram there is before the first one.
 std::uint32_t generationOf (const bu::LevelHistogram& h)
 {
+    if (h == bu::LevelHistogram {})
+        return 0;
+
     const auto g = h[0] / 1000u;
     for (size_t k = 0; k < h.size(); ++k)
         if (h[k] != g * 1000u + k)
