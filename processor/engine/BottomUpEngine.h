@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/engine/Biquad.h"
+#include "processor/engine/FastMath.h"
 #include "processor/engine/LevelHistogram.h"
 
 #include <atomic>
@@ -59,8 +60,13 @@ struct BlockSettings
 
 BlockSettings blockSettings (const Params& p);
 
-// Linear gain of a level in dB.
-float gainForDb (float db);
+// Linear gain of a level in dB. Inline, so that sample loops can run it on several samples
+// at once.
+inline float gainForDb (float db)
+{
+    constexpr float octavesPerDb = 0.1660964047f; // 1 / 20 log10(2)
+    return kwep::exp2Approx (octavesPerDb * db);
+}
 
 // State of the upward compressor: it lifts quiet passages between a gate and the threshold,
 // on a look-ahead detector, and adds the lift, voiced, to the delayed signal.
@@ -125,14 +131,6 @@ struct Engine
     std::uint32_t histCount = 0;
 
 private:
-    struct ChunkCoefficients
-    {
-        float attack, fall, transient, fast, release;
-    };
-
-    template <bool stereo>
-    float processChunk (float* left, float* right, int n, const BlockSettings& s, const ChunkCoefficients& c);
-
     void setTargets (const BlockSettings& s);
     void updateDetectorFilter (float frequency);
 };

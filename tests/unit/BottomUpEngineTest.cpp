@@ -258,6 +258,30 @@ TEST (BottomUpVoicing, CharacterShapesTheLift)
     }
 }
 
+// A Character chosen later glides in and, once it has, sounds as it does when chosen from the
+// start: the voicing it brings in runs from then on, the one it leaves stops counting.
+TEST (BottomUpVoicing, ACharacterChosenLaterSoundsAsFromTheStart)
+{
+    const auto input = kweptest::sine (300.0, rate, kweptest::fromDb (-40.0f), 3 * second / 2);
+    const auto switchAt = second / 2;
+
+    for (const int colour : { 0, 2 })
+    {
+        bu::Params chosen;
+        chosen.colour = colour;
+        EngineRun later, fromStart (chosen);
+
+        auto output = later.run (kweptest::Signal (input.begin(), input.begin() + switchAt));
+        later.params.colour = colour;
+        const auto rest = later.run (kweptest::Signal (input.begin() + switchAt, input.end()));
+        output.insert (output.end(), rest.begin(), rest.end());
+        const auto reference = fromStart.run (input);
+
+        for (size_t i = input.size() - second / 10; i < input.size(); ++i)
+            ASSERT_NEAR (output[i], reference[i], 1.0e-6f) << "colour " << colour << ", sample " << i;
+    }
+}
+
 // "Link" and "Auto" undo the input gain; the detector still sees the hotter signal, so
 // a -30 dB tone with +12 dB input is above the threshold and is not lifted.
 TEST (BottomUpGainMode, UndoesTheInputGain)
