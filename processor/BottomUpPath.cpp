@@ -28,25 +28,50 @@ struct BlockLevels
     double sumSq[2] {};
 };
 
+// The sum runs in four interleaved partial sums, so that the additions need not wait for
+// each other.
+double sumOfSquares (const float* samples, int numSamples, float gain)
+{
+    double partial[4] {};
+    int i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto x = static_cast<double> (samples[i + k] * gain);
+            partial[k] += x * x;
+        }
+
+    for (; i < numSamples; ++i)
+    {
+        const auto x = static_cast<double> (samples[i] * gain);
+        partial[0] += x * x;
+    }
+
+    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
+}
+
+// The largest |x g|, with g not negative.
+float peakOf (const float* samples, int numSamples, float gain)
+{
+    const auto range = juce::FloatVectorOperations::findMinAndMax (samples, numSamples);
+    return std::max (std::abs (range.getStart()), std::abs (range.getEnd())) * gain;
+}
+
 BlockLevels measure (const float* left, const float* right, int numSamples, float gain)
 {
     BlockLevels levels;
-
-    for (int c = 0; c < (right != nullptr ? 2 : 1); ++c)
-    {
-        const auto* samples = c == 0 ? left : right;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = samples[i] * gain;
-            levels.peak = std::max (levels.peak, std::abs (x));
-            levels.sumSq[c] += static_cast<double> (x) * x;
-        }
-    }
+    levels.peak = peakOf (left, numSamples, gain);
+    levels.sumSq[0] = sumOfSquares (left, numSamples, gain);
 
     if (right == nullptr)
+    {
         levels.sumSq[1] = levels.sumSq[0];
+        return levels;
+    }
 
+    levels.peak = std::max (levels.peak, peakOf (right, numSamples, gain));
+    levels.sumSq[1] = sumOfSquares (right, numSamples, gain);
     return levels;
 }
 

@@ -86,10 +86,11 @@ TEST (BottomUpMeters, MeasureTheBlockInAndOut)
         EXPECT_GT (t.liftPeakDb, 0.5f);
         EXPECT_NEAR (t.inPeakDb, 20.0f * std::log10 (peakOf (input, gain)), 1.0e-4f);
         EXPECT_NEAR (t.outPeakDb, 20.0f * std::log10 (peakOf (output, 1.0f)), 1.0e-4f);
-        EXPECT_DOUBLE_EQ (t.inSumSq[0], sumOfSquares (input[0], gain));
-        EXPECT_DOUBLE_EQ (t.inSumSq[1], sumOfSquares (right, gain));
-        EXPECT_DOUBLE_EQ (t.outSumSq[0], sumOfSquares (output[0], 1.0f));
-        EXPECT_DOUBLE_EQ (t.outSumSq[1], sumOfSquares (rightOut, 1.0f));
+        // Summed in double precision; only the order of the additions may differ.
+        EXPECT_NEAR (t.inSumSq[0], sumOfSquares (input[0], gain), 1.0e-12);
+        EXPECT_NEAR (t.inSumSq[1], sumOfSquares (right, gain), 1.0e-12);
+        EXPECT_NEAR (t.outSumSq[0], sumOfSquares (output[0], 1.0f), 1.0e-12);
+        EXPECT_NEAR (t.outSumSq[1], sumOfSquares (rightOut, 1.0f), 1.0e-12);
         EXPECT_EQ (t.sumCount, blockSize);
     }
 }
