@@ -175,7 +175,11 @@ void Engine::updateDetectorFilter (float frequency)
 float Engine::process (float* left, float* right, int numSamples, const Params& params, int& phase)
 {
     const auto s = blockSettings (params);
+
+    // The time constants follow the block's settings, so every chunk of the block has the same.
     auto coefficientFor = [this] (double ms) { return onePoleCoefficient (rate, ms * 0.001); };
+    const ChunkCoefficients c { coefficientFor (s.attackMs), coefficientFor (fallMs), coefficientFor (s.transientMs),
+                                coefficientFor (fastMs), coefficientFor (s.releaseMs) };
     float largestLift = 0.0f;
 
     for (int position = 0; position < numSamples;)
@@ -184,9 +188,6 @@ float Engine::process (float* left, float* right, int numSamples, const Params& 
 
         setTargets (s);
         updateDetectorFilter (s.hpfFrequency);
-        const ChunkCoefficients c { coefficientFor (s.attackMs), coefficientFor (fallMs),
-                                    coefficientFor (s.transientMs), coefficientFor (fastMs),
-                                    coefficientFor (s.releaseMs) };
 
         const auto chunkLift = runChunk (*this, left + position, right != nullptr ? right + position : nullptr, n, s, c);
         largestLift = std::max (largestLift, chunkLift);
