@@ -2,6 +2,7 @@
 #include "processor/QN48AudioProcessor.h"
 #include "processor/engine/MeterFields.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace

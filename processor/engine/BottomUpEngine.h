@@ -52,10 +52,10 @@ struct BlockSettings
     float attackMs, transientMs, releaseMs;
     bool autoRelease;
 
-    float threshold;              // dB
+    float threshold;                   // dB
     float gate, openAbove, closeBelow; // dB
     float slope, range;
-    float hpfFrequency;           // Hz
+    float hpfFrequency;                // Hz
 };
 
 BlockSettings blockSettings (const Params& p);
