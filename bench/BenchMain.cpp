@@ -1,6 +1,6 @@
-// Runs the benchmarks, then sets the Top Down path against the bare oversampler: for each
-// rate and host block, the real-time factors and the cost ratio of path to oversampler.
-#include "bench/BenchReport.h"
+// Runs the benchmarks, then sums them up per rate and host block: the real-time factors of
+// both modes, and the cost of the Top Down path against the bare oversampler it wraps.
+#include "bench/BenchSupport.h"
 
 #include <juce_events/juce_events.h>
 
@@ -47,6 +47,17 @@ public:
                     continue;
 
                 std::printf ("%8d %6d %14.0f %18.0f %8.2f %18.0f %8.2f\n", rate, block, bare, w40, bare / w40, w0, bare / w0);
+            }
+
+        std::printf ("\nBottom Up real-time factor\n%8s %6s %14s\n", "rate", "block", "Bottom Up");
+
+        for (const auto rate : { 44100, 48000, 96000 })
+            for (const auto block : { 64, 512 })
+            {
+                const auto factor = find ("bottomUpRealTimeFactor/rate:" + std::to_string (rate) + "/block:" + std::to_string (block));
+
+                if (factor > 0.0)
+                    std::printf ("%8d %6d %14.0f\n", rate, block, factor);
             }
     }
 

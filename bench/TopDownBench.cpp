@@ -1,12 +1,11 @@
 // Cost of the Top Down path per second of stereo audio, against the bare oversampler that it
 // wraps. Each iteration processes one second of audio in host blocks.
-#include "bench/BenchReport.h"
+#include "bench/BenchSupport.h"
 #include "processor/ParameterIds.h"
 #include "processor/QN48AudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <random>
 
 namespace
@@ -32,32 +31,6 @@ juce::AudioBuffer<float> makeInput (double rate, int numSamples)
     return input;
 }
 
-// Runs one second of audio per iteration through process(block), copying each host block in
-// first (the processing is in place); reports seconds of audio per second of CPU.
-template <typename Process>
-void runSecondPerIteration (benchmark::State& state, double rate, int blockSize, Process&& process)
-{
-    const auto blocks = static_cast<int> (std::ceil (rate / blockSize));
-    const auto input = makeInput (rate, blocks * blockSize);
-    juce::AudioBuffer<float> block (channels, blockSize);
-
-    for (auto _ : state)
-    {
-        for (int b = 0; b < blocks; ++b)
-        {
-            for (int ch = 0; ch < channels; ++ch)
-                block.copyFrom (ch, 0, input, ch, b * blockSize, blockSize);
-
-            process (block);
-        }
-
-        benchmark::ClobberMemory();
-    }
-
-    state.counters[kwepbench::realTimeFactor] =
-        benchmark::Counter (blocks * blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
-}
-
 void topDownPath (benchmark::State& state)
 {
     const auto rate = static_cast<double> (state.range (0));
@@ -70,7 +43,8 @@ void topDownPath (benchmark::State& state)
     processor.prepareToPlay (rate, blockSize);
     juce::MidiBuffer midi;
 
-    runSecondPerIteration (state, rate, blockSize, [&] (juce::AudioBuffer<float>& b) { processor.processBlock (b, midi); });
+    kwepbench::runSecondPerIteration (state, rate, blockSize, makeInput (rate, static_cast<int> (rate)),
+                                      [&] (juce::AudioBuffer<float>& b) { processor.processBlock (b, midi); });
 }
 
 // The oversampler as the path builds it, up and straight down again, in the path's sub-blocks of
@@ -86,7 +60,8 @@ void bareOversampler (benchmark::State& state)
     oversampler.initProcessing (period);
     oversampler.reset();
 
-    runSecondPerIteration (state, rate, blockSize, [&] (juce::AudioBuffer<float>& b)
+    kwepbench::runSecondPerIteration (state, rate, blockSize, makeInput (rate, static_cast<int> (rate)),
+                                      [&] (juce::AudioBuffer<float>& b)
     {
         juce::dsp::AudioBlock<float> whole (b);
 

@@ -48,3 +48,10 @@ target_link_libraries(KWEPCompressor
         juce::juce_recommended_warning_flags)
 
 set_target_properties(KWEPCompressor PROPERTIES KWEP_LV2_URI "${KWEP_LV2_URI}")
+
+# The Bottom Up engine writes its per-sample loops as selects, so that the compiler can run
+# them on several samples at once; that needs leave to compute both sides of a select, which
+# trapping floating-point semantics refuse. Nothing in the plug-in reads floating-point
+# exception flags; NaN and infinity keep their meaning (this is not -ffast-math).
+set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/processor/engine/BottomUpChunk.cpp"
+    PROPERTIES COMPILE_OPTIONS "-fno-trapping-math")

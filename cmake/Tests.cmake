@@ -27,3 +27,13 @@ target_compile_definitions(kwep_ui_tests PRIVATE KWEP_GALLERY_DIR="${CMAKE_BINAR
 gtest_discover_tests(kwep_ui_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ui)
 
 include(TestHost)
+
+# ThreadSanitizer run of the lock-free hand-overs between the audio thread and the editor.
+# Its sources use only the JUCE-free headers of those hand-overs, so it builds in seconds.
+file(GLOB KWEP_TSAN_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/tsan/*.cpp")
+add_executable(kwep_tsan_tests ${KWEP_TSAN_TEST_SOURCES})
+target_include_directories(kwep_tsan_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+target_compile_options(kwep_tsan_tests PRIVATE -fsanitize=thread -g -O1 -Wall -Wextra)
+target_link_options(kwep_tsan_tests PRIVATE -fsanitize=thread)
+target_link_libraries(kwep_tsan_tests PRIVATE kwep_flags GTest::gtest GTest::gtest_main)
+gtest_discover_tests(kwep_tsan_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS tsan)

@@ -80,6 +80,7 @@ void QN48AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
     topDownLatency = static_cast<int> (std::lround (oversampler->getLatencyInSamples()));
 
     engine.prepare (sampleRate, bottomUpParams());
+    bottomUpPhase = 0;
 
     activeMode = isBottomUp() ? 1 : 0;
     setLatencySamples (latencyForCurrentMode());
@@ -109,10 +110,17 @@ void QN48AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     if (activeMode != static_cast<int> (bottomUp))
     {
+        // The engine was sized in prepareToPlay; here it is only cleared, so that no lift,
+        // envelope or histogram count from before the stretch in the other mode survives.
         if (bottomUp)
-            engine.prepare (sampleRate, bottomUpParams());
+        {
+            engine.reset (bottomUpParams());
+            bottomUpPhase = 0;
+        }
         else
+        {
             dryPath.clearDry();
+        }
 
         activeMode = static_cast<int> (bottomUp);
         latencySetter.triggerAsyncUpdate();

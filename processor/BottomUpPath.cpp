@@ -1,5 +1,156 @@
+#include "platform/VectorOps.h"
 #include "processor/QN48AudioProcessor.h"
+#include "processor/engine/MeterFields.h"
 
-void QN48AudioProcessor::processBottomUp (juce::AudioBuffer<float>&, int, int)
+#include <algorithm>
+#include <cmath>
+
+namespace
 {
+// The Bottom Up output never leaves this range, whatever the gains and the lift.
+constexpr float outputLimit = 64.0f;
+
+// A capture lasts this long; outside one, the histogram decays every quarter second.
+constexpr double captureSeconds = 6.0;
+constexpr double decaySeconds = 0.25;
+
+constexpr float silentDb = -120.0f;
+
+// Linear gain of a dB parameter as the meters read it; -100 dB and below is silence.
+float meterGain (float db)
+{
+    return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
+}
+
+// Peak over both channels and per-channel sums of squares of one block.
+struct BlockLevels
+{
+    float peak = 0.0f;
+    double sumSq[2] {};
+};
+
+// The sum runs in four interleaved partial sums, so that the additions need not wait for
+// each other.
+double sumOfSquares (const float* samples, int numSamples, float gain)
+{
+    double partial[4] {};
+    int i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto x = static_cast<double> (samples[i + k] * gain);
+            partial[k] += x * x;
+        }
+
+    for (; i < numSamples; ++i)
+    {
+        const auto x = static_cast<double> (samples[i] * gain);
+        partial[0] += x * x;
+    }
+
+    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
+}
+
+// The largest |x g|, with g not negative.
+float peakOf (const float* samples, int numSamples, float gain)
+{
+    const auto range = juce::FloatVectorOperations::findMinAndMax (samples, numSamples);
+    return std::max (std::abs (range.getStart()), std::abs (range.getEnd())) * gain;
+}
+
+BlockLevels measure (const float* left, const float* right, int numSamples, float gain)
+{
+    BlockLevels levels;
+    levels.peak = peakOf (left, numSamples, gain);
+    levels.sumSq[0] = sumOfSquares (left, numSamples, gain);
+
+    if (right == nullptr)
+    {
+        levels.sumSq[1] = levels.sumSq[0];
+        return levels;
+    }
+
+    levels.peak = std::max (levels.peak, peakOf (right, numSamples, gain));
+    levels.sumSq[1] = sumOfSquares (right, numSamples, gain);
+    return levels;
+}
+
+void raisePeak (std::atomic<float>& field, float peak)
+{
+    if (peak > 0.0f)
+        kwep::raiseTo (field, 20.0f * std::log10 (peak));
+}
+
+// A pending LEARN request starts (or restarts) a capture on a cleared histogram.
+void startCaptureIfRequested (QN48AudioProcessor& p)
+{
+    if (! p.learnRequest.exchange (false))
+        return;
+
+    p.engine.levelHistogram.fill (0);
+    p.learnRemaining = static_cast<juce::int64> (captureSeconds * p.sampleRate);
+    p.learnDone.store (false);
+    p.learnActive.store (true);
+}
+
+// During a capture the histogram only grows; at its end the histogram is frozen for the
+// analysis before the editor is told. Outside a capture it decays, so that it describes the
+// recent past.
+void keepCaptureBooks (QN48AudioProcessor& p, int numSamples)
+{
+    if (p.learnActive.load())
+    {
+        p.learnRemaining -= numSamples;
+
+        if (p.learnRemaining <= 0)
+        {
+            p.learnHistogram.captured.publish (p.engine.levelHistogram);
+            p.learnActive.store (false);
+            p.learnDone.store (true);
+        }
+
+        return;
+    }
+
+    p.learnDecayCount += numSamples;
+
+    if (p.learnDecayCount >= static_cast<int> (decaySeconds * p.sampleRate))
+    {
+        p.learnDecayCount = 0;
+        bu::decay (p.engine.levelHistogram);
+    }
+}
+} // namespace
+
+void QN48AudioProcessor::processBottomUp (juce::AudioBuffer<float>& buffer, int channels, int numSamples)
+{
+    startCaptureIfRequested (*this);
+
+    const auto params = bottomUpParams();
+    auto* left = buffer.getWritePointer (0);
+    auto* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    const auto in = measure (left, right, numSamples, meterGain (params.input));
+
+    const auto largestLift = engine.process (left, right, numSamples, params, bottomUpPhase);
+
+    kwepmac::vclip (left, -outputLimit, outputLimit, left, numSamples);
+    if (right != nullptr)
+        kwepmac::vclip (right, -outputLimit, outputLimit, right, numSamples);
+
+    const auto out = measure (left, right, numSamples, 1.0f);
+
+    kwep::raiseTo (liftPeakDb, std::max (0.0f, largestLift));
+    raisePeak (inPeakDb, in.peak);
+    raisePeak (outPeakDb, out.peak);
+    kwep::addTo (inSumSq[0], in.sumSq[0]);
+    kwep::addTo (outSumSq[0], out.sumSq[0]);
+    kwep::addTo (inSumSq[1], in.sumSq[1]);
+    kwep::addTo (outSumSq[1], out.sumSq[1]);
+    sumCount.fetch_add (numSamples);
+    weightDb.store (silentDb);
+
+    keepCaptureBooks (*this, numSamples);
+    learnHistogram.latest.publish (engine.levelHistogram);
 }

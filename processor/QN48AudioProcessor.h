@@ -140,11 +140,12 @@ public:
     std::atomic<float>* upMixValue = nullptr;
 
     bu::Engine engine;
+    int bottomUpPhase = 0;
     int activeMode = -1;
     LatencySetter latencySetter { *this };
 
-    // LEARN hand-over.
-    std::array<juce::uint32, bu::histogramBins> learnHistogram {};
+    // LEARN hand-over: the audio thread publishes, the editor reads without waiting on it.
+    bu::LearnHistogram learnHistogram;
     int learnDecayCount = 0;
     std::atomic<bool> learnRequest { false };
     std::atomic<bool> learnActive { false };

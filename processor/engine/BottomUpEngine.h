@@ -1,42 +1,138 @@
 #pragma once
 
-#include <array>
+#include "processor/engine/Biquad.h"
+#include "processor/engine/FastMath.h"
+#include "processor/engine/LevelHistogram.h"
+
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace bu
 {
-// The settings handed to Engine::prepare, filled from the raw parameter values.
+// The settings handed to Engine::prepare, filled from the raw parameter values; every block
+// fills one again to take its settings.
 struct Params
 {
-    float input = 0.0f;
-    float output = 0.0f;
-    bool gainModeOn = true;
+    float input = 0.0f;        // dB
+    float output = 0.0f;       // dB
+    bool gainModeOn = true;    // "Link" or "Auto": the input gain is undone at the output
     float upThreshold = -26.0f;
     float upFloor = -50.0f;
     float upRange = 8.0f;
     float upRatio = 2.0f;
-    float upFocus = 30.0f;
-    float upRelease = 1000.0f;
-    float upHpf = 90.0f;
-    float upMix = 1.0f;
-    int colour = 1;
-    bool idle = false;
+    float upFocus = 30.0f;     // -100 (attack) .. 100 (sustain)
+    float upRelease = 1000.0f; // ms; "Auto" from 999.5 up
+    float upHpf = 90.0f;       // Hz; below 1 the detector is not filtered
+    float upMix = 1.0f;        // 0..1
+    int colour = 1;            // 0 Warm, 1 Neutral, 2 Bite
+    bool idle = false;         // bypassed or compressor out
 };
 
-inline constexpr int histogramBins = 96;
+// A setting that glides toward its target with the engine's one-pole smoothing.
+struct Smoothed
+{
+    float current = 0.0f;
+    float target = 0.0f;
 
-// State of the upward compressor.
+    void jumpTo (float value) { current = target = value; }
+    void step (float coef) { current += coef * (target - current); }
+};
+
+// What one block takes from the raw parameter values.
+struct BlockSettings
+{
+    // Targets of the smoothed settings.
+    float inGain, outGain, liftMix, idle, warm, neutral, bite;
+    float gainModeOn;
+
+    // Focus: sustain takes lift away during transients, attack outside them.
+    float sustain, attack;
+
+    float attackMs, transientMs, releaseMs;
+    bool autoRelease;
+
+    float threshold;                   // dB
+    float gate, openAbove, closeBelow; // dB
+    float slope, range;
+    float hpfFrequency;                // Hz
+};
+
+BlockSettings blockSettings (const Params& p);
+
+// Linear gain of a level in dB. Inline, so that sample loops can run it on several samples
+// at once.
+inline float gainForDb (float db)
+{
+    constexpr float octavesPerDb = 0.1660964047f; // 1 / 20 log10(2)
+    return kwep::exp2Approx (octavesPerDb * db);
+}
+
+// State of the upward compressor: it lifts quiet passages between a gate and the threshold,
+// on a look-ahead detector, and adds the lift, voiced, to the delayed signal.
 struct Engine
 {
     // Look-ahead in seconds; its length in samples is the latency of the Bottom Up mode.
     static constexpr double lookaheadSeconds = 0.0015;
 
+    // The engine works in chunks that end on the lines of a grid of this many samples.
+    static constexpr int gridLength = 64;
+
+    // Sizes the delay lines for a rate (allocates), then resets. Not for the audio thread.
     void prepare (double newRate, const Params& params);
 
+    // Back to the prepared state for the same rate, without allocating: clears the delay
+    // lines, detector, lift and histogram, and jumps the smoothed settings to params.
+    void reset (const Params& params);
+
+    // Processes numSamples in place on the grid whose phase is carried in phase. right is
+    // null for a mono stream (it is then read as equal to the left and not written).
+    // Returns the block's largest lift in dB (0 or more).
+    float process (float* left, float* right, int numSamples, const Params& params, int& phase);
+
     double rate = 48000.0;
-    int lookahead = 72;
+    // Written by prepare while the message thread may read it for the latency report.
+    std::atomic<int> lookahead { 72 };
     int delaySize = 73;
-    std::array<std::uint32_t, histogramBins> levelHistogram {};
+    int delayPos = 0;
+    std::vector<float> delayLeft, delayRight;
+
+    Smoothed inGain, outGain, liftMix, idle, warm, neutral, bite;
+    float gainModeOn = 1.0f;
+    float smoothCoef = 0.0f;
+
+    Biquad hpf;
+    float hpfFreq = -1.0f;
+
+    float env = 0.0f;
+    float heldPeak = 0.0f;
+    float envRelease = 0.0f;
+    int holdCount = 0;
+    int holdSamples = 0;
+    float slowEnv = 0.0f;
+    float slowAttack = 0.0f;
+    float transient = 0.0f;
+    bool gateOpen = false;
+    float currentLiftDb = 0.0f;
+
+    float crestPeak = 0.0f;
+    float crestMs = 0.0f;
+    float crestPeakRelease = 0.0f;
+    float crestMsCoef = 0.0f;
+    float releaseSpeed = 40.0f;
+    // Sample counters for the 16- and 32-sample cadences. Unsigned, so that they wrap
+    // without harm after days of running: 2^32 is a multiple of both cadences.
+    std::uint32_t crestCount = 0;
+
+    Biquad warmLowpass, warmShelf;
+    Biquad biteHighpass, bitePeak;
+
+    LevelHistogram levelHistogram {};
+    std::uint32_t histCount = 0;
+
+private:
+    void setTargets (const BlockSettings& s);
+    void updateDetectorFilter (float frequency);
 };
 
 // max(1, round(0.0015 x rate)), halves away from zero.

@@ -24,6 +24,42 @@ Signal sine (double frequency, double sampleRate, float amplitude, int numSample
     return out;
 }
 
+Signal steppedSine (double frequency, double sampleRate, const std::vector<LevelStep>& steps)
+{
+    Signal out;
+
+    for (const auto& step : steps)
+    {
+        const auto part = sine (frequency, sampleRate, fromDb (step.levelDb), step.numSamples);
+        out.insert (out.end(), part.begin(), part.end());
+    }
+
+    return out;
+}
+
+Signal bursts (double frequency, double sampleRate, float amplitude, int burstSamples, int periodSamples,
+               int numSamples)
+{
+    Signal out (static_cast<size_t> (numSamples), 0.0f);
+    const auto burst = sine (frequency, sampleRate, amplitude, burstSamples);
+
+    for (int start = 0; start < numSamples; start += periodSamples)
+        for (int i = 0; i < burstSamples && start + i < numSamples; ++i)
+            out[static_cast<size_t> (start + i)] = burst[static_cast<size_t> (i)];
+
+    return out;
+}
+
+Signal delayed (const Signal& signal, int numSamples)
+{
+    Signal out (signal.size(), 0.0f);
+
+    for (size_t i = static_cast<size_t> (numSamples); i < signal.size(); ++i)
+        out[i] = signal[i - static_cast<size_t> (numSamples)];
+
+    return out;
+}
+
 float fromDb (float db)
 {
     return std::pow (10.0f, db / 20.0f);

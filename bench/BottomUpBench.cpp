@@ -1,0 +1,58 @@
+// Real-time factor of the Bottom Up mode: seconds of stereo audio processed per second of
+// CPU time, through the whole callback (engine, output limit, meters, LEARN bookkeeping).
+#include "bench/BenchSupport.h"
+#include "processor/ParameterIds.h"
+#include "processor/QN48AudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+// One second of material that keeps every part of the engine busy: quiet passages that are
+// lifted, louder ones above the threshold, level swings that count as transients, and noise.
+juce::AudioBuffer<float> material (double rate)
+{
+    const auto length = static_cast<int> (rate);
+    juce::AudioBuffer<float> out (2, length);
+    juce::Random random (1234);
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto t = i / rate;
+        const auto swell = 0.5 + 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 3.0 * t);
+        const auto level = 0.002 + 0.1 * swell * swell * swell;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto tone = std::sin (2.0 * juce::MathConstants<double>::pi * (220.0 + 110.0 * ch) * t);
+            out.setSample (ch, i, static_cast<float> (level * tone + 0.001 * (random.nextDouble() - 0.5)));
+        }
+    }
+
+    return out;
+}
+
+void bottomUpRealTimeFactor (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+    const auto blockSize = static_cast<int> (state.range (1));
+
+    QN48AudioProcessor processor;
+    auto* mode = processor.apvts.getParameter (qn48::ids::mode);
+    mode->setValueNotifyingHost (1.0f);
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+
+    juce::MidiBuffer midi;
+
+    kwepbench::runSecondPerIteration (state, rate, blockSize, material (rate),
+                                      [&] (juce::AudioBuffer<float>& b) { processor.processBlock (b, midi); });
+}
+} // namespace
+
+BENCHMARK (bottomUpRealTimeFactor)
+    ->ArgNames ({ "rate", "block" })
+    ->ArgsProduct ({ { 44100, 48000, 96000 }, { 64, 512 } })
+    ->Unit (benchmark::kMillisecond);

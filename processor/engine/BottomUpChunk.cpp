@@ -1,0 +1,429 @@
+#include "processor/engine/BottomUpChunk.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+// A chunk is run in passes, each over all its samples: the settings, the look-ahead per
+// channel, the detector's envelope, its levels, the lift, the lift factors, and the lift's
+// voicing and output per channel. Each pass keeps few enough values alive to stay in
+// registers, and works on local copies of the state it carries on (written back at its
+// end), which stores into the audio (floats as well) could otherwise alias. The passes
+// whose samples do not depend on each other run on several samples at once.
+namespace bu
+{
+namespace
+{
+// Upward curve: a 6 dB knee around the threshold, a 3 dB soft landing on the range.
+constexpr float kneeHalfWidth = 3.0f;
+constexpr float landingHalfWidth = 1.5f;
+
+// The lift fades in over the first 8 dB above the gate level.
+constexpr float fadeInPerDb = 0.125f;
+
+// Attack focus takes at most this share of the lift away outside transients.
+constexpr float attackFocusDepth = 0.9f;
+
+// Transients: a jump of 2 dB above the slow envelope starts to count, 8 dB counts fully.
+constexpr float transientStartDb = 2.0f;
+constexpr float transientSpanDb = 6.0f;
+constexpr float transientSilence = 1.0e-5f;
+
+// Levels: the detector's floor and what silence reads as.
+constexpr float levelFloor = 1.0e-6f;
+constexpr float silenceDb = -120.0f;
+constexpr float liftFloorDb = 1.0e-5f;
+
+// Automatic release: the crest factor, read every 16 samples, sets the speed between
+// 20 dB/s (dense, crest 6 dB or less) and 120 dB/s (peaky, crest 18 dB or more).
+constexpr std::uint32_t crestStride = 16;
+constexpr float denseCrestDb = 6.0f;
+constexpr float crestSpanDb = 12.0f;
+constexpr float slowestSpeed = 20.0f;
+constexpr float speedSpan = 100.0f;
+constexpr float speedGlide = 0.02f;
+constexpr float crestSilence = 1.0e-5f;
+
+// Gain mode undoes the input gain; a gain this small or smaller is undone by 10000.
+constexpr float smallestGain = 1.0e-4f;
+
+constexpr float dbPerOctave = 6.0205999133f; // 20 log10(2)
+
+// 20 log10(x) of a positive x.
+float dbOf (float linear)
+{
+    return dbPerOctave * kwep::log2Approx (linear);
+}
+
+float squared (float x)
+{
+    return x * x;
+}
+
+// One value per sample of a chunk.
+using ChunkSignal = std::array<float, Engine::gridLength>;
+
+// The smoothed settings, sample by sample over one chunk.
+struct ChunkSettings
+{
+    ChunkSignal inGain, outGain, liftMix, idle, warm, neutral, bite;
+    ChunkSignal ungain; // 1 / inGain, at most 10000: undoes the input gain
+};
+
+// The seven settings glide together, so that their one-pole steps overlap. While all of
+// them rest on their targets a step adds nothing, and the chunk just holds them.
+void glide (Engine& e, ChunkSettings& set, int n)
+{
+    auto inGain = e.inGain, outGain = e.outGain, liftMix = e.liftMix, idle = e.idle;
+    auto warm = e.warm, neutral = e.neutral, bite = e.bite;
+    const auto k = e.smoothCoef;
+
+    auto atRest = [] (const Smoothed& s) { return s.current == s.target; };
+
+    if (atRest (inGain) && atRest (outGain) && atRest (liftMix) && atRest (idle) && atRest (warm)
+        && atRest (neutral) && atRest (bite))
+    {
+        const auto count = static_cast<size_t> (n);
+        auto hold = [count] (ChunkSignal& values, float value) { std::fill_n (values.begin(), count, value); };
+        hold (set.inGain, inGain.current);
+        hold (set.ungain, 1.0f / std::max (inGain.current, smallestGain));
+        hold (set.outGain, outGain.current);
+        hold (set.liftMix, liftMix.current);
+        hold (set.idle, idle.current);
+        hold (set.warm, warm.current);
+        hold (set.neutral, neutral.current);
+        hold (set.bite, bite.current);
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto at = static_cast<size_t> (i);
+        inGain.step (k);
+        outGain.step (k);
+        liftMix.step (k);
+        idle.step (k);
+        warm.step (k);
+        neutral.step (k);
+        bite.step (k);
+
+        set.inGain[at] = inGain.current;
+        set.ungain[at] = 1.0f / std::max (inGain.current, smallestGain);
+        set.outGain[at] = outGain.current;
+        set.liftMix[at] = liftMix.current;
+        set.idle[at] = idle.current;
+        set.warm[at] = warm.current;
+        set.neutral[at] = neutral.current;
+        set.bite[at] = bite.current;
+    }
+
+    e.inGain = inGain, e.outGain = outGain, e.liftMix = liftMix, e.idle = idle;
+    e.warm = warm, e.neutral = neutral, e.bite = bite;
+}
+
+// Writes the gained input into the delay line and reads the pair written lookahead samples
+// ago. Both channels start at the same position; returns the position after the chunk.
+int lookAhead (std::vector<float>& line, int position, int lookahead, const float* x, const ChunkSignal& gain,
+               ChunkSignal& gained, ChunkSignal& delayed, int n)
+{
+    const auto size = static_cast<int> (line.size());
+    auto* const samples = line.data();
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto xg = x[i] * gain[static_cast<size_t> (i)];
+        gained[static_cast<size_t> (i)] = xg;
+        samples[position] = xg;
+
+        auto readPos = position + size - lookahead;
+        if (readPos >= size)
+            readPos -= size;
+
+        delayed[static_cast<size_t> (i)] = samples[readPos];
+        position = position + 1 == size ? 0 : position + 1;
+    }
+
+    return position;
+}
+
+// What the detector passes hand on, per sample.
+struct Detection
+{
+    ChunkSignal env, slowEnv, releaseSpeed; // the envelope pass
+    ChunkSignal levelDb, jump;              // the level pass
+    ChunkSignal liftDb;                     // the lift pass
+};
+
+// The detector's envelope over one chunk: high-passed, held peak, released envelope and its
+// slowly rising copy, and the crest factor with the automatic release speed it sets.
+template <bool stereo>
+void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, int n, Detection& out)
+{
+    auto hpf = e.hpf;
+    auto env = e.env, heldPeak = e.heldPeak, slowEnv = e.slowEnv;
+    auto crestPeak = e.crestPeak, crestMs = e.crestMs, releaseSpeed = e.releaseSpeed;
+    auto holdCount = e.holdCount;
+
+    const auto envRelease = e.envRelease, slowAttack = e.slowAttack;
+    const auto crestPeakRelease = e.crestPeakRelease, crestMsCoef = e.crestMsCoef;
+    const auto holdSamples = e.holdSamples;
+    const auto filtered = e.hpfFreq >= 1.0f;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto at = static_cast<size_t> (i);
+        const auto xL = xgL[at];
+        auto K = std::abs (filtered ? hpf.process (xL, 0) : xL);
+
+        if constexpr (stereo)
+        {
+            const auto xR = xgR[at];
+            K = std::max (K, std::abs (filtered ? hpf.process (xR, 1) : xR));
+        }
+
+        if (K >= heldPeak)
+        {
+            heldPeak = K;
+            holdCount = holdSamples;
+        }
+        else if (holdCount > 0)
+        {
+            --holdCount;
+        }
+        else
+        {
+            heldPeak = K;
+        }
+
+        env = heldPeak > env ? heldPeak : heldPeak + (env - heldPeak) * envRelease;
+        slowEnv = env > slowEnv ? env + (slowEnv - env) * slowAttack : env;
+
+        crestPeak = K > crestPeak ? K : K + (crestPeak - K) * crestPeakRelease;
+        crestMs = crestMsCoef * crestMs + (1.0f - crestMsCoef) * K * K;
+
+        if ((e.crestCount + static_cast<std::uint32_t> (i)) % crestStride == 0)
+        {
+            const auto rms = std::sqrt (crestMs);
+            const auto x = rms > crestSilence ? (dbOf (std::max (levelFloor, crestPeak / rms)) - denseCrestDb) / crestSpanDb
+                                              : 0.5f;
+            const auto speedTarget = x < 0.0f ? slowestSpeed : slowestSpeed + speedSpan * std::min (1.0f, x);
+            releaseSpeed += (speedTarget - releaseSpeed) * speedGlide;
+        }
+
+        out.env[at] = env;
+        out.slowEnv[at] = slowEnv;
+        out.releaseSpeed[at] = releaseSpeed;
+    }
+
+    e.hpf = hpf;
+    e.env = env, e.heldPeak = heldPeak, e.slowEnv = slowEnv;
+    e.crestPeak = crestPeak, e.crestMs = crestMs, e.releaseSpeed = releaseSpeed;
+    e.holdCount = holdCount;
+}
+
+// The level in dB and the transient candidate: how far the envelope jumped above its slowly
+// rising copy, 0 at a jump of 2 dB, 1 from 8 dB. Sample by sample independent, so the loop
+// runs on several samples at once.
+void measureLevels (Detection& d, int n)
+{
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        // Written as selects, without branches, so that the compiler can vectorise the loop.
+        const auto env = d.env[i];
+        const auto slowEnv = d.slowEnv[i];
+        const auto envDb = dbOf (env > levelFloor ? env : levelFloor);
+        const auto slowDb = dbOf (slowEnv > levelFloor ? slowEnv : levelFloor);
+        const auto jump = (envDb - slowDb - transientStartDb) / transientSpanDb;
+        const auto clamped = jump < 0.0f ? 0.0f : (jump > 1.0f ? 1.0f : jump);
+
+        d.levelDb[i] = env > levelFloor ? envDb : silenceDb;
+        d.jump[i] = env > transientSilence ? clamped : 0.0f;
+    }
+}
+
+// The transient measure, the gate, the upward curve, the fade-in, focus and the lift
+// ballistics over one chunk; counts the level histogram. Returns the chunk's largest lift.
+float lift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
+{
+    auto transient = e.transient;
+    auto currentLiftDb = e.currentLiftDb;
+    auto gateOpen = e.gateOpen;
+    const auto speedPerSample = static_cast<float> (1.0 / e.rate);
+    float largestLift = 0.0f;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto at = static_cast<size_t> (i);
+        const auto levelDb = d.levelDb[at];
+        transient = std::max (transient * c.transient, d.jump[at]);
+
+        if (levelDb > s.openAbove)
+            gateOpen = true;
+        else if (levelDb < s.closeBelow)
+            gateOpen = false;
+
+        float target = 0.0f;
+
+        if (gateOpen)
+        {
+            auto u = s.threshold - levelDb;
+
+            if (u >= kneeHalfWidth)
+                u *= s.slope;
+            else if (u > -kneeHalfWidth)
+                u = squared (u + kneeHalfWidth) * s.slope / (4.0f * kneeHalfWidth);
+            else
+                u = 0.0f;
+
+            if (u > s.range + landingHalfWidth)
+                u = s.range;
+            else if (u > s.range - landingHalfWidth)
+                u -= squared (u - (s.range - landingHalfWidth)) / (4.0f * landingHalfWidth);
+
+            const auto curve = std::max (0.0f, std::min (s.range, u));
+            const auto f = std::clamp ((levelDb - s.gate) * fadeInPerDb, 0.0f, 1.0f);
+            target = (3.0f - 2.0f * f) * f * f * curve;
+        }
+
+        target *= (1.0f - s.sustain * transient) * (1.0f - attackFocusDepth * s.attack * (1.0f - transient));
+
+        if (currentLiftDb > target)
+        {
+            const auto coef = c.fall + transient * (c.attack - c.fall);
+            currentLiftDb = target + (currentLiftDb - target) * coef;
+        }
+        else if (s.autoRelease)
+        {
+            const auto m = std::min (currentLiftDb + d.releaseSpeed[at] * speedPerSample, target);
+            const auto q = target + (currentLiftDb - target) * c.fast;
+            currentLiftDb = m + transient * s.attack * (std::max (m, q) - m);
+        }
+        else
+        {
+            const auto coef = c.release + transient * s.attack * (c.fast - c.release);
+            currentLiftDb = target + (currentLiftDb - target) * coef;
+        }
+
+        if (currentLiftDb < liftFloorDb)
+            currentLiftDb = 0.0f;
+
+        d.liftDb[at] = currentLiftDb;
+        largestLift = std::max (largestLift, currentLiftDb);
+
+        if (levelDb > histogramFloorDb && (e.histCount + 1u + static_cast<std::uint32_t> (i)) % histogramStride == 0)
+            ++e.levelHistogram[static_cast<size_t> (histogramBin (levelDb))];
+    }
+
+    e.transient = transient;
+    e.currentLiftDb = currentLiftDb;
+    e.gateOpen = gateOpen;
+    return largestLift;
+}
+
+// The part of the delayed signal to add, per sample: 10^(lift/20) - 1. Sample by sample
+// independent, so the loop runs on several samples at once.
+void liftFactors (const ChunkSignal& liftDb, ChunkSignal& factor, int n)
+{
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        factor[i] = gainForDb (liftDb[i]) - 1.0f;
+}
+
+// Whether a voicing takes part in this chunk. One whose weight has come to rest at 0 is
+// not run: its filters are cleared instead, so that it starts from silence when it is
+// chosen again.
+bool inUse (const Smoothed& weight, Biquad& first, Biquad& second)
+{
+    if (weight.current != 0.0f || weight.target != 0.0f)
+        return true;
+
+    first.reset();
+    second.reset();
+    return false;
+}
+
+// The lift added to the delayed signal through the Character voicing, the gain mode, the
+// output gain and the idle fade, for one channel.
+template <bool warmInUse, bool biteInUse>
+void voice (Engine& e, int channel, const ChunkSettings& set, const ChunkSignal& liftFactor, const ChunkSignal& delayed,
+            float* out, int n)
+{
+    auto warmLowpass = e.warmLowpass, warmShelf = e.warmShelf;
+    auto biteHighpass = e.biteHighpass, bitePeak = e.bitePeak;
+    const auto gainModeOn = e.gainModeOn > 0.5f;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto at = static_cast<size_t> (i);
+        const auto d = delayed[at];
+        const auto dry = d * set.ungain[at];
+        const auto l = liftFactor[at] * d;
+
+        auto voiced = set.neutral[at] * l;
+
+        if constexpr (warmInUse)
+            voiced += set.warm[at] * warmShelf.process (warmLowpass.process (l, channel), channel);
+
+        if constexpr (biteInUse)
+            voiced += set.bite[at] * bitePeak.process (biteHighpass.process (l, channel), channel);
+
+        const auto wet = d + set.liftMix[at] * voiced;
+        const auto gm = gainModeOn ? set.ungain[at] : 1.0f;
+        const auto result = set.outGain[at] * gm * wet;
+        out[i] = result + set.idle[at] * (dry - result);
+    }
+
+    e.warmLowpass = warmLowpass, e.warmShelf = warmShelf;
+    e.biteHighpass = biteHighpass, e.bitePeak = bitePeak;
+}
+
+void voice (Engine& e, bool warmInUse, bool biteInUse, int channel, const ChunkSettings& set,
+            const ChunkSignal& liftFactor, const ChunkSignal& delayed, float* out, int n)
+{
+    if (warmInUse && biteInUse)
+        voice<true, true> (e, channel, set, liftFactor, delayed, out, n);
+    else if (warmInUse)
+        voice<true, false> (e, channel, set, liftFactor, delayed, out, n);
+    else if (biteInUse)
+        voice<false, true> (e, channel, set, liftFactor, delayed, out, n);
+    else
+        voice<false, false> (e, channel, set, liftFactor, delayed, out, n);
+}
+
+template <bool stereo>
+float runPasses (Engine& e, float* left, float* right, int n, const BlockSettings& s, const ChunkCoefficients& c)
+{
+    const auto warmInUse = inUse (e.warm, e.warmLowpass, e.warmShelf);
+    const auto biteInUse = inUse (e.bite, e.biteHighpass, e.bitePeak);
+
+    ChunkSettings set;
+    glide (e, set, n);
+
+    // A mono stream is its left channel on both sides: the right is neither run nor written.
+    ChunkSignal gainedL, gainedR, delayedL, delayedR, liftFactor;
+    const auto lookahead = e.lookahead.load();
+    const auto start = e.delayPos;
+    e.delayPos = lookAhead (e.delayLeft, start, lookahead, left, set.inGain, gainedL, delayedL, n);
+
+    if constexpr (stereo)
+        lookAhead (e.delayRight, start, lookahead, right, set.inGain, gainedR, delayedR, n);
+
+    Detection detection;
+    followEnvelope<stereo> (e, gainedL, gainedR, n, detection);
+    measureLevels (detection, n);
+    const auto largestLift = lift (e, detection, n, s, c);
+    liftFactors (detection.liftDb, liftFactor, n);
+
+    voice (e, warmInUse, biteInUse, 0, set, liftFactor, delayedL, left, n);
+
+    if constexpr (stereo)
+        voice (e, warmInUse, biteInUse, 1, set, liftFactor, delayedR, right, n);
+
+    return largestLift;
+}
+} // namespace
+
+float runChunk (Engine& e, float* left, float* right, int n, const BlockSettings& s, const ChunkCoefficients& c)
+{
+    return right != nullptr ? runPasses<true> (e, left, right, n, s, c) : runPasses<false> (e, left, nullptr, n, s, c);
+}
+} // namespace bu
