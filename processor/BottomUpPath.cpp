@@ -1,6 +1,7 @@
 #include "platform/VectorOps.h"
 #include "processor/QN48AudioProcessor.h"
 #include "processor/engine/MeterFields.h"
+#include "processor/engine/ParameterGain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +16,6 @@ constexpr double captureSeconds = 6.0;
 constexpr double decaySeconds = 0.25;
 
 constexpr float silentDb = -120.0f;
-
-// Linear gain of a dB parameter as the meters read it; -100 dB and below is silence.
-float meterGain (float db)
-{
-    return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
-}
 
 // Peak over both channels and per-channel sums of squares of one block.
 struct BlockLevels
@@ -131,7 +126,7 @@ void QN48AudioProcessor::processBottomUp (juce::AudioBuffer<float>& buffer, int 
     auto* left = buffer.getWritePointer (0);
     auto* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    const auto in = measure (left, right, numSamples, meterGain (params.input));
+    const auto in = measure (left, right, numSamples, kwep::parameterGain (params.input));
 
     const auto largestLift = engine.process (left, right, numSamples, params, bottomUpPhase);
 

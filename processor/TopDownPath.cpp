@@ -1,6 +1,7 @@
 #include "processor/QN48AudioProcessor.h"
 
 #include "processor/engine/GainComputer.h"
+#include "processor/engine/ParameterGain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +25,8 @@ float slamTarget (float rawRatio)
 td::Targets QN48AudioProcessor::topDownTargets() const
 {
     td::Targets t;
-    t.inGain = td::linearGain (inputValue->load());
-    t.outGain = td::linearGain (outputValue->load());
+    t.inGain = kwep::parameterGain (inputValue->load());
+    t.outGain = kwep::parameterGain (outputValue->load());
     t.mix = mixValue->load() * 0.01f;
     t.compress = switchValue (compressValue);
     t.bypass = switchValue (bypassValue);

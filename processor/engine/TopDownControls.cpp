@@ -14,7 +14,6 @@ constexpr double switchRampSeconds = 0.025; // compressor in/out, bypass
 constexpr double weightRampSeconds = 0.04;
 constexpr double voicingRampSeconds = 0.06;
 
-constexpr float silenceDb = -100.0f;
 
 using Smoother = juce::SmoothedValue<float>;
 
@@ -25,10 +24,6 @@ void start (Smoother& s, double rate, double seconds, float value)
 }
 } // namespace
 
-float linearGain (float db)
-{
-    return db > silenceDb ? std::pow (10.0f, db / 20.0f) : 0.0f;
-}
 
 void Controls::prepare (double rate, const Targets& t)
 {

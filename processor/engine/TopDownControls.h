@@ -18,9 +18,6 @@ struct Targets
     float slam = 0.0f;     // 1 with "Slam"
 };
 
-// The linear gain of a dB parameter; silence at or below -100 dB.
-float linearGain (float db);
-
 // The smoothed controls of the Top Down path. The per-sample ones are read with getNextValue;
 // the voicing ones (emphasis, the Character row and Slam) step once per grid period.
 struct Controls
