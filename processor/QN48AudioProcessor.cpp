@@ -162,7 +162,7 @@ bool QN48AudioProcessor::isBottomUp() const
 
 int QN48AudioProcessor::latencyForCurrentMode() const
 {
-    return isBottomUp() ? engine.lookahead.load() : topDownLatency;
+    return isBottomUp() ? engine.lookahead.load() : topDownLatency.load();
 }
 
 QN48AudioProcessor::LatencySetter::LatencySetter (QN48AudioProcessor& processorToUpdate)

@@ -161,7 +161,7 @@ public:
     int subBlockLength = 64;
     int oversamplingStages = 2;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-    int topDownLatency = 0;
+    std::atomic<int> topDownLatency { 0 };
     int topDownPhase = 0; // samples since the last 64-sample grid line of the stream
     // One grid period of the Top Down path: the wet and delayed dry pairs and per-sample values.
     juce::AudioBuffer<float> wetBuffer;

@@ -41,7 +41,7 @@ void QN48AudioProcessor::prepareTopDown()
 {
     const auto targets = topDownTargets();
 
-    dryPath.prepare (topDownLatency, targets.inGain);
+    dryPath.prepare (topDownLatency.load(), targets.inGain);
 
     wetBuffer.setSize (2, td::gridLength);
     dryBuffer.setSize (2, td::gridLength);

@@ -48,7 +48,7 @@ TEST (BottomUpLatency, FollowsTheModeOnTheMessageThread)
     ProcessorHarness harness;
     harness.prepare (rate, 256);
     auto& processor = harness.processor();
-    const auto topDown = processor.topDownLatency;
+    const auto topDown = processor.topDownLatency.load();
     ASSERT_EQ (processor.getLatencySamples(), topDown);
     ASSERT_NE (topDown, lookahead48k);
 
