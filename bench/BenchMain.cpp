@@ -12,7 +12,8 @@
 
 namespace
 {
-// Keeps each run's real-time factor by name while the console shows the usual table.
+// Keeps each run's real-time factor by name while the console shows the usual table. With
+// repetitions the median is kept, which a busy machine disturbs least.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -22,8 +23,13 @@ public:
         {
             const auto counter = run.counters.find (kwepbench::realTimeFactor);
 
-            if (run.run_type == Run::RT_Iteration && counter != run.counters.end())
-                factors[run.benchmark_name()] = counter->second.value;
+            if (counter == run.counters.end())
+                continue;
+
+            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                factors[run.run_name.str()] = counter->second.value;
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                factors[run.run_name.str()] = counter->second.value;
         }
 
         ConsoleReporter::ReportRuns (runs);
