@@ -145,10 +145,8 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
     // Pass 2: the Weight stage's saturation at the oversampled rate.
     saturateSubBlock (n);
 
-    // Pass 3: Character filters (each channel's chain on its own), then gain modes, ceiling,
-    // output gain and bypass.
-    character.voice (wetL, n, 0);
-    character.voice (wetR, n, 1);
+    // Pass 3: Character filters, then gain modes, ceiling, output gain and bypass.
+    character.voice (wetL, wetR, n);
 
     auto* outL = buffer.getWritePointer (0, position);
     auto* outR = stereo ? buffer.getWritePointer (1, position) : nullptr;
@@ -202,8 +200,7 @@ void QN48AudioProcessor::saturateSubBlock (int n)
     if (anyActive)
         td::curvesFor (driveBuf.data(), bias, biasTanhBuf.data(), normBuf.data(), n);
 
-    for (int ch = 0; ch < 2; ++ch)
-        character.emphasise (wetBuffer.getWritePointer (ch), n, ch);
+    character.emphasise (wetBuffer.getWritePointer (0), wetBuffer.getWritePointer (1), n);
 
     auto block = juce::dsp::AudioBlock<float> (wetBuffer).getSubBlock (0, (size_t) n);
     auto oversampled = oversampler->processSamplesUp (block);

@@ -120,38 +120,51 @@ bool CharacterStage::retune (const ToneInputs& in, bool force)
 }
 
 // The filters run on local copies: their state then stays in registers instead of being
-// reloaded after every store into the samples, which might alias it.
-void CharacterStage::emphasise (float* samples, int n, int c)
+// reloaded after every store into the samples, which might alias it. Both channels run in
+// one loop, so that the two independent recursions overlap instead of waiting on each other.
+void CharacterStage::emphasise (float* left, float* right, int n)
 {
     auto pre = emphasisPre;
 
     for (int i = 0; i < n; ++i)
-        samples[i] = pre.process (samples[i], c);
+    {
+        left[i] = pre.process (left[i], 0);
+        right[i] = pre.process (right[i], 1);
+    }
 
     emphasisPre = pre;
 }
 
-void CharacterStage::voice (float* samples, int n, int c)
+void CharacterStage::voice (float* left, float* right, int n)
 {
     auto post = emphasisPost;
-    auto dc = dcState[c];
+    auto dcL = dcState[0];
+    auto dcR = dcState[1];
     auto low = lowShelf95;
     auto lowMid = peak320;
     auto presence = peak3400;
     auto air = highShelf11k;
     const auto coef = dcCoef;
 
-    for (int i = 0; i < n; ++i)
+    auto dcBlocker = [coef] (DcState& dc, float e)
     {
-        const auto e = post.process (samples[i], c);
         const auto y = e - dc.x1 + coef * dc.y1;
         dc.x1 = e;
         dc.y1 = y;
-        samples[i] = air.process (presence.process (lowMid.process (low.process (y, c), c), c), c);
+        return y;
+    };
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto yL = dcBlocker (dcL, post.process (left[i], 0));
+        const auto yR = dcBlocker (dcR, post.process (right[i], 1));
+        left[i] = air.process (presence.process (lowMid.process (low.process (yL, 0), 0), 0), 0);
+        right[i] = air.process (presence.process (lowMid.process (low.process (yR, 1), 1), 1), 1);
     }
 
     emphasisPost = post;
-    dcState[c] = dc;
+    dcState[0] = dcL;
+    dcState[1] = dcR;
     lowShelf95 = low;
     peak320 = lowMid;
     peak3400 = presence;

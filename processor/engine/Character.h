@@ -99,11 +99,11 @@ struct CharacterStage
     void saturateOversampled (juce::dsp::AudioBlock<float>& oversampled, int factorShift, float bias,
                               const float* driveBuf, const float* biasTanhBuf, const float* normBuf);
 
-    // Pre-emphasis of n samples of channel c, in place.
-    void emphasise (float* samples, int n, int c);
+    // Pre-emphasis of n samples of both channels, in place.
+    void emphasise (float* left, float* right, int n);
 
-    // De-emphasis, DC blocker and the tone filters of n samples of channel c, in place.
-    void voice (float* samples, int n, int c);
+    // De-emphasis, DC blocker and the tone filters of n samples of both channels, in place.
+    void voice (float* left, float* right, int n);
 
     struct DcState
     {
