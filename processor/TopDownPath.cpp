@@ -4,6 +4,7 @@
 #include "processor/engine/ParameterGain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -110,9 +111,15 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
     auto* dryR = dryBuffer.getWritePointer (1);
     td::SubBlockMeters meters;
 
-    // Pass 1: input gain, dry delay, input loudness, detector and mix.
+    // Pass 1 runs in four loops over the sub-block: the two that carry state run in sample
+    // order; the level and the gain, which keep none, run on several samples at once. Until the
+    // mix, wetBuffer holds the input after the input gain.
+    std::array<float, td::gridLength> level, grFaded, mixAmount;
+
+    // Input gain, dry delay, input loudness and the held side-chain peak.
     for (int i = 0; i < n; ++i)
     {
+        const auto at = static_cast<size_t> (i);
         const auto xL = inL[i];
         const auto xR = inR[i];
         const auto g = s.inGainSmooth.getNextValue();
@@ -120,22 +127,37 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
         const auto dry = dryPath.step (xL, xR, g);
         dryL[i] = dry.dryL;
         dryR[i] = dry.dryR;
-        linkGainBuf[(size_t) i] = dry.inputGain;
+        linkGainBuf[at] = dry.inputGain;
 
         const auto xgL = xL * g;
         const auto xgR = xR * g;
-        loudInBuf[(size_t) i] = outputStage.measureInput (xgL, xgR);
+        wetL[i] = xgL;
+        wetR[i] = xgR;
+        loudInBuf[at] = outputStage.measureInput (xgL, xgR);
+        level[at] = detector.heldPeak (xgL, xgR);
+        meters.input (xgL, xgR);
 
-        const auto grFaded = detector.reductionDb (xgL, xgR) * s.compressSmooth.getNextValue();
-        const auto gain = td::gainForReductionDb (grFaded);
+        mixAmount[at] = s.mixSmooth.getNextValue();
+        weightBuf[at] = s.weightSmooth.getNextValue();
+    }
 
-        const auto mix = s.mixSmooth.getNextValue();
-        wetL[i] = td::mixed (xgL, gain, mix);
-        wetR[i] = td::mixed (xgR, gain, mix);
-        grMixDbBuf[(size_t) i] = td::mixedReductionDb (gain, mix);
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        level[i] = td::Detector::levelDbOf (level[i]);
 
-        weightBuf[(size_t) i] = s.weightSmooth.getNextValue();
-        meters.input (grFaded, xgL, xgR);
+    // The gain computer, the envelopes and the compressor fade.
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        grFaded[i] = detector.follow (level[i]) * s.compressSmooth.getNextValue();
+        meters.reduction (grFaded[i]);
+    }
+
+    // The mix, and the reduction it leaves.
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        const auto gain = td::gainForReductionDb (grFaded[i]);
+        wetL[i] = td::mixed (wetL[i], gain, mixAmount[i]);
+        wetR[i] = td::mixed (wetR[i], gain, mixAmount[i]);
+        grMixDbBuf[i] = td::mixedReductionDb (gain, mixAmount[i]);
     }
 
     // The make-up grid of pass 3 counts from where this sub-block started.
@@ -189,11 +211,23 @@ void QN48AudioProcessor::saturateSubBlock (int n)
     const td::DriveLaw law (s.slamSmooth.getCurrentValue(), s.driveSmooth.getCurrentValue());
     auto anyActive = false;
 
-    // The curve's constants once per base-rate sample, not per oversampled one.
+    // The curve's constants once per base-rate sample, not per oversampled one. The smoothed
+    // weight holds still in most sub-blocks, so its power is taken only when it moved.
+    auto curveWeight = -1.0f;
+    auto curve = 0.0f;
+
     for (size_t i = 0; i < (size_t) n; ++i)
     {
-        const auto active = weightBuf[i] >= td::minimumWeight;
-        driveBuf[i] = active ? law.driveFor (weightBuf[i], grMixDbBuf[i]) : 0.0f;
+        const auto w = weightBuf[i];
+        const auto active = w >= td::minimumWeight;
+
+        if (active && w != curveWeight)
+        {
+            curveWeight = w;
+            curve = td::DriveLaw::weightCurve (w);
+        }
+
+        driveBuf[i] = active ? law.driveForCurve (curve, grMixDbBuf[i]) : 0.0f;
         anyActive = anyActive || active;
     }
 

@@ -47,14 +47,6 @@ constexpr float crestSilence = 1.0e-5f;
 // Gain mode undoes the input gain; a gain this small or smaller is undone by 10000.
 constexpr float smallestGain = 1.0e-4f;
 
-constexpr float dbPerOctave = 6.0205999133f; // 20 log10(2)
-
-// 20 log10(x) of a positive x.
-float dbOf (float linear)
-{
-    return dbPerOctave * kwep::log2Approx (linear);
-}
-
 float squared (float x)
 {
     return x * x;
@@ -204,7 +196,7 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
         if ((e.crestCount + static_cast<std::uint32_t> (i)) % crestStride == 0)
         {
             const auto rms = std::sqrt (crestMs);
-            const auto x = rms > crestSilence ? (dbOf (std::max (levelFloor, crestPeak / rms)) - denseCrestDb) / crestSpanDb
+            const auto x = rms > crestSilence ? (kwep::decibelsOf (std::max (levelFloor, crestPeak / rms)) - denseCrestDb) / crestSpanDb
                                               : 0.5f;
             const auto speedTarget = x < 0.0f ? slowestSpeed : slowestSpeed + speedSpan * std::min (1.0f, x);
             releaseSpeed += (speedTarget - releaseSpeed) * speedGlide;
@@ -231,8 +223,8 @@ void measureLevels (Detection& d, int n)
         // Written as selects, without branches, so that the compiler can vectorise the loop.
         const auto env = d.env[i];
         const auto slowEnv = d.slowEnv[i];
-        const auto envDb = dbOf (env > levelFloor ? env : levelFloor);
-        const auto slowDb = dbOf (slowEnv > levelFloor ? slowEnv : levelFloor);
+        const auto envDb = kwep::decibelsOf (env > levelFloor ? env : levelFloor);
+        const auto slowDb = kwep::decibelsOf (slowEnv > levelFloor ? slowEnv : levelFloor);
         const auto jump = (envDb - slowDb - transientStartDb) / transientSpanDb;
         const auto clamped = jump < 0.0f ? 0.0f : (jump > 1.0f ? 1.0f : jump);
 
@@ -325,7 +317,7 @@ float lift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkC
 void liftFactors (const ChunkSignal& liftDb, ChunkSignal& factor, int n)
 {
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-        factor[i] = gainForDb (liftDb[i]) - 1.0f;
+        factor[i] = kwep::gainOfDecibels (liftDb[i]) - 1.0f;
 }
 
 // Whether a voicing takes part in this chunk. One whose weight has come to rest at 0 is

@@ -75,7 +75,17 @@ DriveLaw::DriveLaw (float slam, float driveFactor)
 
 float DriveLaw::driveFor (float weight, float grMixDb) const
 {
-    return (1.0f + grMixDb * pumpScale) * std::pow (weight, weightExponent) * driveScale;
+    return driveForCurve (weightCurve (weight), grMixDb);
+}
+
+float DriveLaw::weightCurve (float weight)
+{
+    return std::pow (weight, weightExponent);
+}
+
+float DriveLaw::driveForCurve (float curve, float grMixDb) const
+{
+    return (1.0f + grMixDb * pumpScale) * curve * driveScale;
 }
 
 void CharacterStage::prepare (double sampleRate)

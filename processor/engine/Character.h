@@ -69,6 +69,11 @@ struct DriveLaw
 
     float driveFor (float weight, float grMixDb) const;
 
+    // driveFor in two steps, so that a caller can keep the weight's curve while the weight
+    // holds still.
+    static float weightCurve (float weight);
+    float driveForCurve (float weightCurve, float grMixDb) const;
+
     float pumpScale; // extra drive per dB of reduction
     float driveScale;
 };
