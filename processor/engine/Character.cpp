@@ -1,6 +1,7 @@
 #include "processor/engine/Character.h"
 
 #include "processor/engine/FilterDesign.h"
+#include "processor/engine/StereoBiquad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,56 +130,48 @@ bool CharacterStage::retune (const ToneInputs& in, bool force)
     return true;
 }
 
-// The filters run on local copies: their state then stays in registers instead of being
-// reloaded after every store into the samples, which might alias it. Both channels run in
-// one loop, so that the two independent recursions overlap instead of waiting on each other.
+// The filters run on local copies of their state, with both channels in one vector
+// register: the state stays in registers instead of being reloaded after every store into
+// the samples (which might alias it), and each step serves the pair.
 void CharacterStage::emphasise (float* left, float* right, int n)
 {
-    auto pre = emphasisPre;
+    StereoBiquad pre (emphasisPre);
 
     for (int i = 0; i < n; ++i)
     {
-        left[i] = pre.process (left[i], 0);
-        right[i] = pre.process (right[i], 1);
+        const auto e = pre.process (StereoSample { left[i], right[i] });
+        left[i] = e[0];
+        right[i] = e[1];
     }
 
-    emphasisPre = pre;
+    pre.storeStateIn (emphasisPre);
 }
 
 void CharacterStage::voice (float* left, float* right, int n)
 {
-    auto post = emphasisPost;
-    auto dcL = dcState[0];
-    auto dcR = dcState[1];
-    auto low = lowShelf95;
-    auto lowMid = peak320;
-    auto presence = peak3400;
-    auto air = highShelf11k;
+    StereoBiquad post (emphasisPost), low (lowShelf95), lowMid (peak320), presence (peak3400), air (highShelf11k);
+    StereoSample x1 { dcState[0].x1, dcState[1].x1 };
+    StereoSample y1 { dcState[0].y1, dcState[1].y1 };
     const auto coef = dcCoef;
-
-    auto dcBlocker = [coef] (DcState& dc, float e)
-    {
-        const auto y = e - dc.x1 + coef * dc.y1;
-        dc.x1 = e;
-        dc.y1 = y;
-        return y;
-    };
 
     for (int i = 0; i < n; ++i)
     {
-        const auto yL = dcBlocker (dcL, post.process (left[i], 0));
-        const auto yR = dcBlocker (dcR, post.process (right[i], 1));
-        left[i] = air.process (presence.process (lowMid.process (low.process (yL, 0), 0), 0), 0);
-        right[i] = air.process (presence.process (lowMid.process (low.process (yR, 1), 1), 1), 1);
+        const auto e = post.process (StereoSample { left[i], right[i] });
+        const auto y = e - x1 + coef * y1;
+        x1 = e;
+        y1 = y;
+        const auto o = air.process (presence.process (lowMid.process (low.process (y))));
+        left[i] = o[0];
+        right[i] = o[1];
     }
 
-    emphasisPost = post;
-    dcState[0] = dcL;
-    dcState[1] = dcR;
-    lowShelf95 = low;
-    peak320 = lowMid;
-    peak3400 = presence;
-    highShelf11k = air;
+    post.storeStateIn (emphasisPost);
+    low.storeStateIn (lowShelf95);
+    lowMid.storeStateIn (peak320);
+    presence.storeStateIn (peak3400);
+    air.storeStateIn (highShelf11k);
+    dcState[0] = { x1[0], y1[0] };
+    dcState[1] = { x1[1], y1[1] };
 }
 
 // The tanh of a whole channel runs as one vector loop; the samples of a base-rate sample
