@@ -1,5 +1,7 @@
 #include "processor/engine/BottomUpChunk.h"
 
+#include "processor/engine/StereoBiquad.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -113,26 +115,44 @@ void glide (Engine& e, ChunkSettings& set, int n)
     e.warm = warm, e.neutral = neutral, e.bite = bite;
 }
 
-// Writes the gained input into the delay line and reads the pair written lookahead samples
-// ago. Both channels start at the same position; returns the position after the chunk.
+// Writes the gained input into the delay line and reads what was written lookahead samples
+// before each sample. Both channels start at the same position; returns the position after
+// the chunk. Done as block copies rather than sample by sample: a read that reaches back
+// before the chunk finds the line as the chunk found it (the line is longer than the
+// look-ahead, so the chunk's own writes never land there first), and one that does not is a
+// sample of this chunk.
 int lookAhead (std::vector<float>& line, int position, int lookahead, const float* x, const ChunkSignal& gain,
                ChunkSignal& gained, ChunkSignal& delayed, int n)
 {
     const auto size = static_cast<int> (line.size());
     auto* const samples = line.data();
 
-    for (int i = 0; i < n; ++i)
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        gained[i] = x[i] * gain[i];
+
+    const auto fromLine = std::min (n, lookahead);
+    auto readPos = position + size - lookahead;
+    if (readPos >= size)
+        readPos -= size;
+
+    for (int i = 0; i < fromLine;)
     {
-        const auto xg = x[i] * gain[static_cast<size_t> (i)];
-        gained[static_cast<size_t> (i)] = xg;
-        samples[position] = xg;
+        const auto count = std::min (fromLine - i, size - readPos);
+        std::copy_n (samples + readPos, count, delayed.begin() + i);
+        i += count;
+        readPos = 0;
+    }
 
-        auto readPos = position + size - lookahead;
-        if (readPos >= size)
-            readPos -= size;
+    std::copy (gained.begin(), gained.begin() + (n - fromLine), delayed.begin() + fromLine);
 
-        delayed[static_cast<size_t> (i)] = samples[readPos];
-        position = position + 1 == size ? 0 : position + 1;
+    for (int i = 0; i < n;)
+    {
+        const auto count = std::min (n - i, size - position);
+        std::copy_n (gained.begin() + i, count, samples + position);
+        i += count;
+        position += count;
+        if (position == size)
+            position = 0;
     }
 
     return position;
@@ -151,7 +171,9 @@ struct Detection
 template <bool stereo>
 void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, int n, Detection& out)
 {
+    // A stereo detector filters both channels in one vector register.
     auto hpf = e.hpf;
+    StereoBiquad stereoHpf (e.hpf);
     auto env = e.env, heldPeak = e.heldPeak, slowEnv = e.slowEnv;
     auto crestPeak = e.crestPeak, crestMs = e.crestMs, releaseSpeed = e.releaseSpeed;
     auto holdCount = e.holdCount;
@@ -164,13 +186,17 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
     for (int i = 0; i < n; ++i)
     {
         const auto at = static_cast<size_t> (i);
-        const auto xL = xgL[at];
-        auto K = std::abs (filtered ? hpf.process (xL, 0) : xL);
+        float K;
 
         if constexpr (stereo)
         {
-            const auto xR = xgR[at];
-            K = std::max (K, std::abs (filtered ? hpf.process (xR, 1) : xR));
+            const StereoSample x { xgL[at], xgR[at] };
+            const auto h = filtered ? stereoHpf.process (x) : x;
+            K = std::max (std::abs (h[0]), std::abs (h[1]));
+        }
+        else
+        {
+            K = std::abs (filtered ? hpf.process (xgL[at], 0) : xgL[at]);
         }
 
         if (K >= heldPeak)
@@ -207,7 +233,11 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
         out.releaseSpeed[at] = releaseSpeed;
     }
 
-    e.hpf = hpf;
+    if constexpr (stereo)
+        stereoHpf.storeStateIn (e.hpf);
+    else
+        e.hpf = hpf;
+
     e.env = env, e.heldPeak = heldPeak, e.slowEnv = slowEnv;
     e.crestPeak = crestPeak, e.crestMs = crestMs, e.releaseSpeed = releaseSpeed;
     e.holdCount = holdCount;
