@@ -264,7 +264,7 @@ void measureLevels (Detection& d, int n)
 }
 
 // The transient measure, the gate, the upward curve, the fade-in, focus and the lift
-// ballistics over one chunk; counts the level histogram. Returns the chunk's largest lift.
+// ballistics over one chunk. Returns the chunk's largest lift.
 float lift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
 {
     auto transient = e.transient;
@@ -331,15 +331,22 @@ float lift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkC
 
         d.liftDb[at] = currentLiftDb;
         largestLift = std::max (largestLift, currentLiftDb);
-
-        if (levelDb > histogramFloorDb && (e.histCount + 1u + static_cast<std::uint32_t> (i)) % histogramStride == 0)
-            ++e.levelHistogram[static_cast<size_t> (histogramBin (levelDb))];
     }
 
     e.transient = transient;
     e.currentLiftDb = currentLiftDb;
     e.gateOpen = gateOpen;
     return largestLift;
+}
+
+// Counts the level of every 32nd sample of the stream into the histogram.
+void countLevels (Engine& e, const Detection& d, int n)
+{
+    const auto first = (histogramStride - (e.histCount + 1u) % histogramStride) % histogramStride;
+
+    for (auto i = static_cast<size_t> (first); i < static_cast<size_t> (n); i += histogramStride)
+        if (d.levelDb[i] > histogramFloorDb)
+            ++e.levelHistogram[static_cast<size_t> (histogramBin (d.levelDb[i]))];
 }
 
 // The part of the delayed signal to add, per sample: 10^(lift/20) - 1. Sample by sample
@@ -363,52 +370,93 @@ bool inUse (const Smoothed& weight, Biquad& first, Biquad& second)
     return false;
 }
 
-// The lift added to the delayed signal through the Character voicing, the gain mode, the
-// output gain and the idle fade, for one channel.
-template <bool warmInUse, bool biteInUse>
-void voice (Engine& e, int channel, const ChunkSettings& set, const ChunkSignal& liftFactor, const ChunkSignal& delayed,
-            float* out, int n)
+// The lift signal through the Character voicing: neutral x l + warm x warm filters(l) + bite
+// x bite filters(l), with l the lift factor times the delayed signal. While only "Neutral"
+// takes part, each channel runs on several samples at once; the voicing filters step both
+// channels in one vector register (a mono stream runs its channel in the left lane).
+template <bool stereo, bool warmInUse, bool biteInUse>
+void voiceLift (Engine& e, const ChunkSettings& set, const ChunkSignal& liftFactor, const ChunkSignal& delayedL,
+                const ChunkSignal& delayedR, ChunkSignal& voicedL, ChunkSignal& voicedR, int n)
 {
-    auto warmLowpass = e.warmLowpass, warmShelf = e.warmShelf;
-    auto biteHighpass = e.biteHighpass, bitePeak = e.bitePeak;
-    const auto gainModeOn = e.gainModeOn > 0.5f;
-
-    for (int i = 0; i < n; ++i)
+    if constexpr (! warmInUse && ! biteInUse)
     {
-        const auto at = static_cast<size_t> (i);
-        const auto d = delayed[at];
-        const auto dry = d * set.ungain[at];
-        const auto l = liftFactor[at] * d;
+        auto neutralOnly = [&set, &liftFactor, n] (const ChunkSignal& delayed, ChunkSignal& voiced)
+        {
+            for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+                voiced[i] = set.neutral[i] * (liftFactor[i] * delayed[i]);
+        };
 
-        auto voiced = set.neutral[at] * l;
+        neutralOnly (delayedL, voicedL);
 
-        if constexpr (warmInUse)
-            voiced += set.warm[at] * warmShelf.process (warmLowpass.process (l, channel), channel);
-
-        if constexpr (biteInUse)
-            voiced += set.bite[at] * bitePeak.process (biteHighpass.process (l, channel), channel);
-
-        const auto wet = d + set.liftMix[at] * voiced;
-        const auto gm = gainModeOn ? set.ungain[at] : 1.0f;
-        const auto result = set.outGain[at] * gm * wet;
-        out[i] = result + set.idle[at] * (dry - result);
+        if constexpr (stereo)
+            neutralOnly (delayedR, voicedR);
     }
+    else
+    {
+        StereoBiquad warmLowpass (e.warmLowpass), warmShelf (e.warmShelf);
+        StereoBiquad biteHighpass (e.biteHighpass), bitePeak (e.bitePeak);
 
-    e.warmLowpass = warmLowpass, e.warmShelf = warmShelf;
-    e.biteHighpass = biteHighpass, e.bitePeak = bitePeak;
+        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        {
+            const StereoSample d { delayedL[i], stereo ? delayedR[i] : delayedL[i] };
+            const auto l = liftFactor[i] * d;
+            auto voiced = set.neutral[i] * l;
+
+            if constexpr (warmInUse)
+                voiced += set.warm[i] * warmShelf.process (warmLowpass.process (l));
+
+            if constexpr (biteInUse)
+                voiced += set.bite[i] * bitePeak.process (biteHighpass.process (l));
+
+            voicedL[i] = voiced[0];
+            voicedR[i] = voiced[1];
+        }
+
+        auto store = [] (const StereoBiquad& running, Biquad& record)
+        {
+            if constexpr (stereo)
+                running.storeStateIn (record);
+            else
+                running.storeLeftStateIn (record);
+        };
+
+        store (warmLowpass, e.warmLowpass);
+        store (warmShelf, e.warmShelf);
+        store (biteHighpass, e.biteHighpass);
+        store (bitePeak, e.bitePeak);
+    }
 }
 
-void voice (Engine& e, bool warmInUse, bool biteInUse, int channel, const ChunkSettings& set,
-            const ChunkSignal& liftFactor, const ChunkSignal& delayed, float* out, int n)
+template <bool stereo>
+void voiceLift (Engine& e, bool warmInUse, bool biteInUse, const ChunkSettings& set, const ChunkSignal& liftFactor,
+                const ChunkSignal& delayedL, const ChunkSignal& delayedR, ChunkSignal& voicedL, ChunkSignal& voicedR, int n)
 {
     if (warmInUse && biteInUse)
-        voice<true, true> (e, channel, set, liftFactor, delayed, out, n);
+        voiceLift<stereo, true, true> (e, set, liftFactor, delayedL, delayedR, voicedL, voicedR, n);
     else if (warmInUse)
-        voice<true, false> (e, channel, set, liftFactor, delayed, out, n);
+        voiceLift<stereo, true, false> (e, set, liftFactor, delayedL, delayedR, voicedL, voicedR, n);
     else if (biteInUse)
-        voice<false, true> (e, channel, set, liftFactor, delayed, out, n);
+        voiceLift<stereo, false, true> (e, set, liftFactor, delayedL, delayedR, voicedL, voicedR, n);
     else
-        voice<false, false> (e, channel, set, liftFactor, delayed, out, n);
+        voiceLift<stereo, false, false> (e, set, liftFactor, delayedL, delayedR, voicedL, voicedR, n);
+}
+
+// The voiced lift added to the delayed signal, the gain mode, the output gain and the idle
+// fade, for one channel. Sample by sample independent, so it runs on several samples at once.
+void mixOut (const Engine& e, const ChunkSettings& set, const ChunkSignal& delayed, const ChunkSignal& voiced,
+             float* out, int n)
+{
+    const auto gainModeOn = e.gainModeOn > 0.5f;
+
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        const auto d = delayed[i];
+        const auto dry = d * set.ungain[i];
+        const auto wet = d + set.liftMix[i] * voiced[i];
+        const auto gm = gainModeOn ? set.ungain[i] : 1.0f;
+        const auto result = set.outGain[i] * gm * wet;
+        out[i] = result + set.idle[i] * (dry - result);
+    }
 }
 
 template <bool stereo>
@@ -433,12 +481,15 @@ float runPasses (Engine& e, float* left, float* right, int n, const BlockSetting
     followEnvelope<stereo> (e, gainedL, gainedR, n, detection);
     measureLevels (detection, n);
     const auto largestLift = lift (e, detection, n, s, c);
+    countLevels (e, detection, n);
     liftFactors (detection.liftDb, liftFactor, n);
 
-    voice (e, warmInUse, biteInUse, 0, set, liftFactor, delayedL, left, n);
+    ChunkSignal voicedL, voicedR;
+    voiceLift<stereo> (e, warmInUse, biteInUse, set, liftFactor, delayedL, delayedR, voicedL, voicedR, n);
+    mixOut (e, set, delayedL, voicedL, left, n);
 
     if constexpr (stereo)
-        voice (e, warmInUse, biteInUse, 1, set, liftFactor, delayedR, right, n);
+        mixOut (e, set, delayedR, voicedR, right, n);
 
     return largestLift;
 }

@@ -24,6 +24,14 @@ struct StereoBiquad
         f.s2[1] = s2[1];
     }
 
+    // A mono stream runs its one channel in the left lane; the record's right channel keeps
+    // its state.
+    void storeLeftStateIn (Biquad& f) const
+    {
+        f.s1[0] = s1[0];
+        f.s2[0] = s2[0];
+    }
+
     StereoSample process (StereoSample x)
     {
         const auto y = b0 * x + s1;
