@@ -2,6 +2,7 @@
 
 #include "processor/engine/GainComputer.h"
 #include "processor/engine/ParameterGain.h"
+#include "processor/engine/VectorClones.h"
 
 #include <algorithm>
 #include <array>
@@ -20,6 +21,29 @@ float switchValue (const std::atomic<float>* raw)
 float slamTarget (float rawRatio)
 {
     return static_cast<int> (rawRatio) >= qn48::slamRatioIndex ? 1.0f : 0.0f;
+}
+
+// The loops of pass 1 that keep no state and carry the inline logarithm and exponential, each
+// on several samples at once.
+// The held side-chain peaks become their levels in dB, in place.
+KWEP_VECTOR_CLONES
+void levelsDbOf (float* held, int n)
+{
+    for (int i = 0; i < n; ++i)
+        held[i] = td::Detector::levelDbOf (held[i]);
+}
+
+// The mix of the compressed and the uncompressed signal, in place, and the reduction it leaves.
+KWEP_VECTOR_CLONES
+void mixSubBlock (float* wetL, float* wetR, float* grMixDb, const float* grFaded, const float* mixAmount, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const auto gain = td::gainForReductionDb (grFaded[i]);
+        wetL[i] = td::mixed (wetL[i], gain, mixAmount[i]);
+        wetR[i] = td::mixed (wetR[i], gain, mixAmount[i]);
+        grMixDb[i] = td::mixedReductionDb (gain, mixAmount[i]);
+    }
 }
 } // namespace
 
@@ -112,7 +136,7 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
     td::SubBlockMeters meters;
 
     // Pass 1 runs in four loops over the sub-block: the two that carry state run in sample
-    // order; the level and the gain, which keep none, run on several samples at once. Until the
+    // order; the level and the mix, which keep none, run on several samples at once. Until the
     // mix, wetBuffer holds the input after the input gain.
     std::array<float, td::gridLength> level, grFaded, mixAmount;
 
@@ -141,8 +165,7 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
         weightBuf[at] = s.weightSmooth.getNextValue();
     }
 
-    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-        level[i] = td::Detector::levelDbOf (level[i]);
+    levelsDbOf (level.data(), n);
 
     // The gain computer, the envelopes and the compressor fade.
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
@@ -151,14 +174,7 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
         meters.reduction (grFaded[i]);
     }
 
-    // The mix, and the reduction it leaves.
-    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-    {
-        const auto gain = td::gainForReductionDb (grFaded[i]);
-        wetL[i] = td::mixed (wetL[i], gain, mixAmount[i]);
-        wetR[i] = td::mixed (wetR[i], gain, mixAmount[i]);
-        grMixDbBuf[i] = td::mixedReductionDb (gain, mixAmount[i]);
-    }
+    mixSubBlock (wetL, wetR, grMixDbBuf.data(), grFaded.data(), mixAmount.data(), n);
 
     // The make-up grid of pass 3 counts from where this sub-block started.
     const auto phase = topDownPhase;

@@ -1,6 +1,7 @@
 #include "processor/engine/BottomUpChunk.h"
 
 #include "processor/engine/StereoBiquad.h"
+#include "processor/engine/VectorClones.h"
 
 #include <algorithm>
 #include <array>
@@ -246,6 +247,7 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
 // The level in dB and the transient candidate: how far the envelope jumped above its slowly
 // rising copy, 0 at a jump of 2 dB, 1 from 8 dB. Sample by sample independent, so the loop
 // runs on several samples at once.
+KWEP_VECTOR_CLONES
 void measureLevels (Detection& d, int n)
 {
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
@@ -351,6 +353,7 @@ void countLevels (Engine& e, const Detection& d, int n)
 
 // The part of the delayed signal to add, per sample: 10^(lift/20) - 1. Sample by sample
 // independent, so the loop runs on several samples at once.
+KWEP_VECTOR_CLONES
 void liftFactors (const ChunkSignal& liftDb, ChunkSignal& factor, int n)
 {
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
