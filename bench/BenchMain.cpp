@@ -12,7 +12,8 @@
 
 namespace
 {
-// Keeps each run's real-time factor by name while the console shows the usual table.
+// Keeps each run's real-time factor by name while the console shows the usual table. With
+// repetitions the median is kept, which a busy machine disturbs least.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -22,8 +23,13 @@ public:
         {
             const auto counter = run.counters.find (kwepbench::realTimeFactor);
 
-            if (run.run_type == Run::RT_Iteration && counter != run.counters.end())
-                factors[run.benchmark_name()] = counter->second.value;
+            if (counter == run.counters.end())
+                continue;
+
+            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                factors[run.run_name.str()] = counter->second.value;
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                factors[run.run_name.str()] = counter->second.value;
         }
 
         ConsoleReporter::ReportRuns (runs);
@@ -49,15 +55,19 @@ public:
                 std::printf ("%8d %6d %14.0f %18.0f %8.2f %18.0f %8.2f\n", rate, block, bare, w40, bare / w40, w0, bare / w0);
             }
 
-        std::printf ("\nBottom Up real-time factor\n%8s %6s %14s\n", "rate", "block", "Bottom Up");
+        std::printf ("\nBottom Up real-time factor per Character\n%8s %6s %10s %10s %10s\n", "rate", "block", "Warm",
+                     "Neutral", "Bite");
 
         for (const auto rate : { 44100, 48000, 96000 })
             for (const auto block : { 64, 512 })
             {
-                const auto factor = find ("bottomUpRealTimeFactor/rate:" + std::to_string (rate) + "/block:" + std::to_string (block));
+                const auto prefix = "bottomUpRealTimeFactor/rate:" + std::to_string (rate) + "/block:" + std::to_string (block);
+                const auto warm = find (prefix + "/colour:0");
+                const auto neutral = find (prefix + "/colour:1");
+                const auto bite = find (prefix + "/colour:2");
 
-                if (factor > 0.0)
-                    std::printf ("%8d %6d %14.0f\n", rate, block, factor);
+                if (warm > 0.0 || neutral > 0.0 || bite > 0.0)
+                    std::printf ("%8d %6d %10.0f %10.0f %10.0f\n", rate, block, warm, neutral, bite);
             }
     }
 

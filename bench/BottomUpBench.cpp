@@ -42,6 +42,8 @@ void bottomUpRealTimeFactor (benchmark::State& state)
     QN48AudioProcessor processor;
     auto* mode = processor.apvts.getParameter (qn48::ids::mode);
     mode->setValueNotifyingHost (1.0f);
+    auto* colour = processor.apvts.getParameter (qn48::ids::colour);
+    colour->setValueNotifyingHost (colour->convertTo0to1 (static_cast<float> (state.range (2))));
     processor.setRateAndBufferSizeDetails (rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
 
@@ -52,7 +54,8 @@ void bottomUpRealTimeFactor (benchmark::State& state)
 }
 } // namespace
 
+// Every Character: "Warm" and "Bite" run two more filters per channel than "Neutral".
 BENCHMARK (bottomUpRealTimeFactor)
-    ->ArgNames ({ "rate", "block" })
-    ->ArgsProduct ({ { 44100, 48000, 96000 }, { 64, 512 } })
+    ->ArgNames ({ "rate", "block", "colour" })
+    ->ArgsProduct ({ { 44100, 48000, 96000 }, { 64, 512 }, { 0, 1, 2 } })
     ->Unit (benchmark::kMillisecond);

@@ -49,9 +49,10 @@ target_link_libraries(KWEPCompressor
 
 set_target_properties(KWEPCompressor PROPERTIES KWEP_LV2_URI "${KWEP_LV2_URI}")
 
-# The Bottom Up engine writes its per-sample loops as selects, so that the compiler can run
-# them on several samples at once; that needs leave to compute both sides of a select, which
-# trapping floating-point semantics refuse. Nothing in the plug-in reads floating-point
-# exception flags; NaN and infinity keep their meaning (this is not -ffast-math).
+# The Bottom Up engine and the Top Down path write their per-sample loops as selects, so that
+# the compiler can run them on several samples at once; that needs leave to compute both sides
+# of a select, which trapping floating-point semantics refuse. Nothing in the plug-in reads
+# floating-point exception flags; NaN and infinity keep their meaning (this is not -ffast-math).
 set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/processor/engine/BottomUpChunk.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/processor/TopDownPath.cpp"
     PROPERTIES COMPILE_OPTIONS "-fno-trapping-math")

@@ -36,9 +36,9 @@ bool isNonFinite (float sample)
 
 void replaceNonFiniteWithZero (float* samples, int numSamples)
 {
+    // Every sample is written back, so that the loop runs on several samples at once.
     for (int i = 0; i < numSamples; ++i)
-        if (isNonFinite (samples[i]))
-            samples[i] = 0.0f;
+        samples[i] = isNonFinite (samples[i]) ? 0.0f : samples[i];
 }
 } // namespace
 

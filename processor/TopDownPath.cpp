@@ -2,8 +2,10 @@
 
 #include "processor/engine/GainComputer.h"
 #include "processor/engine/ParameterGain.h"
+#include "processor/engine/VectorClones.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -19,6 +21,29 @@ float switchValue (const std::atomic<float>* raw)
 float slamTarget (float rawRatio)
 {
     return static_cast<int> (rawRatio) >= qn48::slamRatioIndex ? 1.0f : 0.0f;
+}
+
+// The loops of pass 1 that keep no state and carry the inline logarithm and exponential, each
+// on several samples at once.
+// The held side-chain peaks become their levels in dB, in place.
+KWEP_VECTOR_CLONES
+void levelsDbOf (float* held, int n)
+{
+    for (int i = 0; i < n; ++i)
+        held[i] = td::Detector::levelDbOf (held[i]);
+}
+
+// The mix of the compressed and the uncompressed signal, in place, and the reduction it leaves.
+KWEP_VECTOR_CLONES
+void mixSubBlock (float* wetL, float* wetR, float* grMixDb, const float* grFaded, const float* mixAmount, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const auto gain = td::gainForReductionDb (grFaded[i]);
+        wetL[i] = td::mixed (wetL[i], gain, mixAmount[i]);
+        wetR[i] = td::mixed (wetR[i], gain, mixAmount[i]);
+        grMixDb[i] = td::mixedReductionDb (gain, mixAmount[i]);
+    }
 }
 } // namespace
 
@@ -110,9 +135,15 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
     auto* dryR = dryBuffer.getWritePointer (1);
     td::SubBlockMeters meters;
 
-    // Pass 1: input gain, dry delay, input loudness, detector and mix.
+    // Pass 1 runs in four loops over the sub-block: the two that carry state run in sample
+    // order; the level and the mix, which keep none, run on several samples at once. Until the
+    // mix, wetBuffer holds the input after the input gain.
+    std::array<float, td::gridLength> level, grFaded, mixAmount;
+
+    // Input gain, dry delay, input loudness and the held side-chain peak.
     for (int i = 0; i < n; ++i)
     {
+        const auto at = static_cast<size_t> (i);
         const auto xL = inL[i];
         const auto xR = inR[i];
         const auto g = s.inGainSmooth.getNextValue();
@@ -120,23 +151,30 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
         const auto dry = dryPath.step (xL, xR, g);
         dryL[i] = dry.dryL;
         dryR[i] = dry.dryR;
-        linkGainBuf[(size_t) i] = dry.inputGain;
+        linkGainBuf[at] = dry.inputGain;
 
         const auto xgL = xL * g;
         const auto xgR = xR * g;
-        loudInBuf[(size_t) i] = outputStage.measureInput (xgL, xgR);
+        wetL[i] = xgL;
+        wetR[i] = xgR;
+        loudInBuf[at] = outputStage.measureInput (xgL, xgR);
+        level[at] = detector.heldPeak (xgL, xgR);
+        meters.input (xgL, xgR);
 
-        const auto grFaded = detector.reductionDb (xgL, xgR) * s.compressSmooth.getNextValue();
-        const auto gain = td::gainForReductionDb (grFaded);
-
-        const auto mix = s.mixSmooth.getNextValue();
-        wetL[i] = td::mixed (xgL, gain, mix);
-        wetR[i] = td::mixed (xgR, gain, mix);
-        grMixDbBuf[(size_t) i] = td::mixedReductionDb (gain, mix);
-
-        weightBuf[(size_t) i] = s.weightSmooth.getNextValue();
-        meters.input (grFaded, xgL, xgR);
+        mixAmount[at] = s.mixSmooth.getNextValue();
+        weightBuf[at] = s.weightSmooth.getNextValue();
     }
+
+    levelsDbOf (level.data(), n);
+
+    // The gain computer, the envelopes and the compressor fade.
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        grFaded[i] = detector.follow (level[i]) * s.compressSmooth.getNextValue();
+        meters.reduction (grFaded[i]);
+    }
+
+    mixSubBlock (wetL, wetR, grMixDbBuf.data(), grFaded.data(), mixAmount.data(), n);
 
     // The make-up grid of pass 3 counts from where this sub-block started.
     const auto phase = topDownPhase;
@@ -145,10 +183,8 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
     // Pass 2: the Weight stage's saturation at the oversampled rate.
     saturateSubBlock (n);
 
-    // Pass 3: Character filters (each channel's chain on its own), then gain modes, ceiling,
-    // output gain and bypass.
-    character.voice (wetL, n, 0);
-    character.voice (wetR, n, 1);
+    // Pass 3: Character filters, then gain modes, ceiling, output gain and bypass.
+    character.voice (wetL, wetR, n);
 
     auto* outL = buffer.getWritePointer (0, position);
     auto* outR = stereo ? buffer.getWritePointer (1, position) : nullptr;
@@ -191,19 +227,30 @@ void QN48AudioProcessor::saturateSubBlock (int n)
     const td::DriveLaw law (s.slamSmooth.getCurrentValue(), s.driveSmooth.getCurrentValue());
     auto anyActive = false;
 
-    // The curve's constants once per base-rate sample, not per oversampled one.
+    // The curve's constants once per base-rate sample, not per oversampled one. The smoothed
+    // weight holds still in most sub-blocks, so its power is taken only when it moved.
+    auto curveWeight = -1.0f;
+    auto curve = 0.0f;
+
     for (size_t i = 0; i < (size_t) n; ++i)
     {
-        const auto active = weightBuf[i] >= td::minimumWeight;
-        driveBuf[i] = active ? law.driveFor (weightBuf[i], grMixDbBuf[i]) : 0.0f;
+        const auto w = weightBuf[i];
+        const auto active = w >= td::minimumWeight;
+
+        if (active && w != curveWeight)
+        {
+            curveWeight = w;
+            curve = td::DriveLaw::weightCurve (w);
+        }
+
+        driveBuf[i] = active ? law.driveForCurve (curve, grMixDbBuf[i]) : 0.0f;
         anyActive = anyActive || active;
     }
 
     if (anyActive)
         td::curvesFor (driveBuf.data(), bias, biasTanhBuf.data(), normBuf.data(), n);
 
-    for (int ch = 0; ch < 2; ++ch)
-        character.emphasise (wetBuffer.getWritePointer (ch), n, ch);
+    character.emphasise (wetBuffer.getWritePointer (0), wetBuffer.getWritePointer (1), n);
 
     auto block = juce::dsp::AudioBlock<float> (wetBuffer).getSubBlock (0, (size_t) n);
     auto oversampled = oversampler->processSamplesUp (block);

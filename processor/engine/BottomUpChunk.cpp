@@ -1,5 +1,8 @@
 #include "processor/engine/BottomUpChunk.h"
 
+#include "processor/engine/StereoBiquad.h"
+#include "processor/engine/VectorClones.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -46,14 +49,6 @@ constexpr float crestSilence = 1.0e-5f;
 
 // Gain mode undoes the input gain; a gain this small or smaller is undone by 10000.
 constexpr float smallestGain = 1.0e-4f;
-
-constexpr float dbPerOctave = 6.0205999133f; // 20 log10(2)
-
-// 20 log10(x) of a positive x.
-float dbOf (float linear)
-{
-    return dbPerOctave * kwep::log2Approx (linear);
-}
 
 float squared (float x)
 {
@@ -121,26 +116,44 @@ void glide (Engine& e, ChunkSettings& set, int n)
     e.warm = warm, e.neutral = neutral, e.bite = bite;
 }
 
-// Writes the gained input into the delay line and reads the pair written lookahead samples
-// ago. Both channels start at the same position; returns the position after the chunk.
+// Writes the gained input into the delay line and reads what was written lookahead samples
+// before each sample. Both channels start at the same position; returns the position after
+// the chunk. Done as block copies rather than sample by sample: a read that reaches back
+// before the chunk finds the line as the chunk found it (the line is longer than the
+// look-ahead, so the chunk's own writes never land there first), and one that does not is a
+// sample of this chunk.
 int lookAhead (std::vector<float>& line, int position, int lookahead, const float* x, const ChunkSignal& gain,
                ChunkSignal& gained, ChunkSignal& delayed, int n)
 {
     const auto size = static_cast<int> (line.size());
     auto* const samples = line.data();
 
-    for (int i = 0; i < n; ++i)
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        gained[i] = x[i] * gain[i];
+
+    const auto fromLine = std::min (n, lookahead);
+    auto readPos = position + size - lookahead;
+    if (readPos >= size)
+        readPos -= size;
+
+    for (int i = 0; i < fromLine;)
     {
-        const auto xg = x[i] * gain[static_cast<size_t> (i)];
-        gained[static_cast<size_t> (i)] = xg;
-        samples[position] = xg;
+        const auto count = std::min (fromLine - i, size - readPos);
+        std::copy_n (samples + readPos, count, delayed.begin() + i);
+        i += count;
+        readPos = 0;
+    }
 
-        auto readPos = position + size - lookahead;
-        if (readPos >= size)
-            readPos -= size;
+    std::copy (gained.begin(), gained.begin() + (n - fromLine), delayed.begin() + fromLine);
 
-        delayed[static_cast<size_t> (i)] = samples[readPos];
-        position = position + 1 == size ? 0 : position + 1;
+    for (int i = 0; i < n;)
+    {
+        const auto count = std::min (n - i, size - position);
+        std::copy_n (gained.begin() + i, count, samples + position);
+        i += count;
+        position += count;
+        if (position == size)
+            position = 0;
     }
 
     return position;
@@ -159,7 +172,9 @@ struct Detection
 template <bool stereo>
 void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, int n, Detection& out)
 {
+    // A stereo detector filters both channels in one vector register.
     auto hpf = e.hpf;
+    StereoBiquad stereoHpf (e.hpf);
     auto env = e.env, heldPeak = e.heldPeak, slowEnv = e.slowEnv;
     auto crestPeak = e.crestPeak, crestMs = e.crestMs, releaseSpeed = e.releaseSpeed;
     auto holdCount = e.holdCount;
@@ -172,13 +187,17 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
     for (int i = 0; i < n; ++i)
     {
         const auto at = static_cast<size_t> (i);
-        const auto xL = xgL[at];
-        auto K = std::abs (filtered ? hpf.process (xL, 0) : xL);
+        float K;
 
         if constexpr (stereo)
         {
-            const auto xR = xgR[at];
-            K = std::max (K, std::abs (filtered ? hpf.process (xR, 1) : xR));
+            const StereoSample x { xgL[at], xgR[at] };
+            const auto h = filtered ? stereoHpf.process (x) : x;
+            K = std::max (std::abs (h[0]), std::abs (h[1]));
+        }
+        else
+        {
+            K = std::abs (filtered ? hpf.process (xgL[at], 0) : xgL[at]);
         }
 
         if (K >= heldPeak)
@@ -204,7 +223,7 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
         if ((e.crestCount + static_cast<std::uint32_t> (i)) % crestStride == 0)
         {
             const auto rms = std::sqrt (crestMs);
-            const auto x = rms > crestSilence ? (dbOf (std::max (levelFloor, crestPeak / rms)) - denseCrestDb) / crestSpanDb
+            const auto x = rms > crestSilence ? (kwep::decibelsOf (std::max (levelFloor, crestPeak / rms)) - denseCrestDb) / crestSpanDb
                                               : 0.5f;
             const auto speedTarget = x < 0.0f ? slowestSpeed : slowestSpeed + speedSpan * std::min (1.0f, x);
             releaseSpeed += (speedTarget - releaseSpeed) * speedGlide;
@@ -215,7 +234,11 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
         out.releaseSpeed[at] = releaseSpeed;
     }
 
-    e.hpf = hpf;
+    if constexpr (stereo)
+        stereoHpf.storeStateIn (e.hpf);
+    else
+        e.hpf = hpf;
+
     e.env = env, e.heldPeak = heldPeak, e.slowEnv = slowEnv;
     e.crestPeak = crestPeak, e.crestMs = crestMs, e.releaseSpeed = releaseSpeed;
     e.holdCount = holdCount;
@@ -224,6 +247,7 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
 // The level in dB and the transient candidate: how far the envelope jumped above its slowly
 // rising copy, 0 at a jump of 2 dB, 1 from 8 dB. Sample by sample independent, so the loop
 // runs on several samples at once.
+KWEP_VECTOR_CLONES
 void measureLevels (Detection& d, int n)
 {
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
@@ -231,8 +255,8 @@ void measureLevels (Detection& d, int n)
         // Written as selects, without branches, so that the compiler can vectorise the loop.
         const auto env = d.env[i];
         const auto slowEnv = d.slowEnv[i];
-        const auto envDb = dbOf (env > levelFloor ? env : levelFloor);
-        const auto slowDb = dbOf (slowEnv > levelFloor ? slowEnv : levelFloor);
+        const auto envDb = kwep::decibelsOf (env > levelFloor ? env : levelFloor);
+        const auto slowDb = kwep::decibelsOf (slowEnv > levelFloor ? slowEnv : levelFloor);
         const auto jump = (envDb - slowDb - transientStartDb) / transientSpanDb;
         const auto clamped = jump < 0.0f ? 0.0f : (jump > 1.0f ? 1.0f : jump);
 
@@ -242,7 +266,7 @@ void measureLevels (Detection& d, int n)
 }
 
 // The transient measure, the gate, the upward curve, the fade-in, focus and the lift
-// ballistics over one chunk; counts the level histogram. Returns the chunk's largest lift.
+// ballistics over one chunk. Returns the chunk's largest lift.
 float lift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
 {
     auto transient = e.transient;
@@ -309,9 +333,6 @@ float lift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkC
 
         d.liftDb[at] = currentLiftDb;
         largestLift = std::max (largestLift, currentLiftDb);
-
-        if (levelDb > histogramFloorDb && (e.histCount + 1u + static_cast<std::uint32_t> (i)) % histogramStride == 0)
-            ++e.levelHistogram[static_cast<size_t> (histogramBin (levelDb))];
     }
 
     e.transient = transient;
@@ -320,12 +341,23 @@ float lift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkC
     return largestLift;
 }
 
+// Counts the level of every 32nd sample of the stream into the histogram.
+void countLevels (Engine& e, const Detection& d, int n)
+{
+    const auto first = (histogramStride - (e.histCount + 1u) % histogramStride) % histogramStride;
+
+    for (auto i = static_cast<size_t> (first); i < static_cast<size_t> (n); i += histogramStride)
+        if (d.levelDb[i] > histogramFloorDb)
+            ++e.levelHistogram[static_cast<size_t> (histogramBin (d.levelDb[i]))];
+}
+
 // The part of the delayed signal to add, per sample: 10^(lift/20) - 1. Sample by sample
 // independent, so the loop runs on several samples at once.
+KWEP_VECTOR_CLONES
 void liftFactors (const ChunkSignal& liftDb, ChunkSignal& factor, int n)
 {
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-        factor[i] = gainForDb (liftDb[i]) - 1.0f;
+        factor[i] = kwep::gainOfDecibels (liftDb[i]) - 1.0f;
 }
 
 // Whether a voicing takes part in this chunk. One whose weight has come to rest at 0 is
@@ -341,52 +373,93 @@ bool inUse (const Smoothed& weight, Biquad& first, Biquad& second)
     return false;
 }
 
-// The lift added to the delayed signal through the Character voicing, the gain mode, the
-// output gain and the idle fade, for one channel.
-template <bool warmInUse, bool biteInUse>
-void voice (Engine& e, int channel, const ChunkSettings& set, const ChunkSignal& liftFactor, const ChunkSignal& delayed,
-            float* out, int n)
+// The lift signal through the Character voicing: neutral x l + warm x warm filters(l) + bite
+// x bite filters(l), with l the lift factor times the delayed signal. While only "Neutral"
+// takes part, each channel runs on several samples at once; the voicing filters step both
+// channels in one vector register (a mono stream runs its channel in the left lane).
+template <bool stereo, bool warmInUse, bool biteInUse>
+void voiceLift (Engine& e, const ChunkSettings& set, const ChunkSignal& liftFactor, const ChunkSignal& delayedL,
+                const ChunkSignal& delayedR, ChunkSignal& voicedL, ChunkSignal& voicedR, int n)
 {
-    auto warmLowpass = e.warmLowpass, warmShelf = e.warmShelf;
-    auto biteHighpass = e.biteHighpass, bitePeak = e.bitePeak;
-    const auto gainModeOn = e.gainModeOn > 0.5f;
-
-    for (int i = 0; i < n; ++i)
+    if constexpr (! warmInUse && ! biteInUse)
     {
-        const auto at = static_cast<size_t> (i);
-        const auto d = delayed[at];
-        const auto dry = d * set.ungain[at];
-        const auto l = liftFactor[at] * d;
+        auto neutralOnly = [&set, &liftFactor, n] (const ChunkSignal& delayed, ChunkSignal& voiced)
+        {
+            for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+                voiced[i] = set.neutral[i] * (liftFactor[i] * delayed[i]);
+        };
 
-        auto voiced = set.neutral[at] * l;
+        neutralOnly (delayedL, voicedL);
 
-        if constexpr (warmInUse)
-            voiced += set.warm[at] * warmShelf.process (warmLowpass.process (l, channel), channel);
-
-        if constexpr (biteInUse)
-            voiced += set.bite[at] * bitePeak.process (biteHighpass.process (l, channel), channel);
-
-        const auto wet = d + set.liftMix[at] * voiced;
-        const auto gm = gainModeOn ? set.ungain[at] : 1.0f;
-        const auto result = set.outGain[at] * gm * wet;
-        out[i] = result + set.idle[at] * (dry - result);
+        if constexpr (stereo)
+            neutralOnly (delayedR, voicedR);
     }
+    else
+    {
+        StereoBiquad warmLowpass (e.warmLowpass), warmShelf (e.warmShelf);
+        StereoBiquad biteHighpass (e.biteHighpass), bitePeak (e.bitePeak);
 
-    e.warmLowpass = warmLowpass, e.warmShelf = warmShelf;
-    e.biteHighpass = biteHighpass, e.bitePeak = bitePeak;
+        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        {
+            const StereoSample d { delayedL[i], stereo ? delayedR[i] : delayedL[i] };
+            const auto l = liftFactor[i] * d;
+            auto voiced = set.neutral[i] * l;
+
+            if constexpr (warmInUse)
+                voiced += set.warm[i] * warmShelf.process (warmLowpass.process (l));
+
+            if constexpr (biteInUse)
+                voiced += set.bite[i] * bitePeak.process (biteHighpass.process (l));
+
+            voicedL[i] = voiced[0];
+            voicedR[i] = voiced[1];
+        }
+
+        auto store = [] (const StereoBiquad& running, Biquad& record)
+        {
+            if constexpr (stereo)
+                running.storeStateIn (record);
+            else
+                running.storeLeftStateIn (record);
+        };
+
+        store (warmLowpass, e.warmLowpass);
+        store (warmShelf, e.warmShelf);
+        store (biteHighpass, e.biteHighpass);
+        store (bitePeak, e.bitePeak);
+    }
 }
 
-void voice (Engine& e, bool warmInUse, bool biteInUse, int channel, const ChunkSettings& set,
-            const ChunkSignal& liftFactor, const ChunkSignal& delayed, float* out, int n)
+template <bool stereo>
+void voiceLift (Engine& e, bool warmInUse, bool biteInUse, const ChunkSettings& set, const ChunkSignal& liftFactor,
+                const ChunkSignal& delayedL, const ChunkSignal& delayedR, ChunkSignal& voicedL, ChunkSignal& voicedR, int n)
 {
     if (warmInUse && biteInUse)
-        voice<true, true> (e, channel, set, liftFactor, delayed, out, n);
+        voiceLift<stereo, true, true> (e, set, liftFactor, delayedL, delayedR, voicedL, voicedR, n);
     else if (warmInUse)
-        voice<true, false> (e, channel, set, liftFactor, delayed, out, n);
+        voiceLift<stereo, true, false> (e, set, liftFactor, delayedL, delayedR, voicedL, voicedR, n);
     else if (biteInUse)
-        voice<false, true> (e, channel, set, liftFactor, delayed, out, n);
+        voiceLift<stereo, false, true> (e, set, liftFactor, delayedL, delayedR, voicedL, voicedR, n);
     else
-        voice<false, false> (e, channel, set, liftFactor, delayed, out, n);
+        voiceLift<stereo, false, false> (e, set, liftFactor, delayedL, delayedR, voicedL, voicedR, n);
+}
+
+// The voiced lift added to the delayed signal, the gain mode, the output gain and the idle
+// fade, for one channel. Sample by sample independent, so it runs on several samples at once.
+void mixOut (const Engine& e, const ChunkSettings& set, const ChunkSignal& delayed, const ChunkSignal& voiced,
+             float* out, int n)
+{
+    const auto gainModeOn = e.gainModeOn > 0.5f;
+
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        const auto d = delayed[i];
+        const auto dry = d * set.ungain[i];
+        const auto wet = d + set.liftMix[i] * voiced[i];
+        const auto gm = gainModeOn ? set.ungain[i] : 1.0f;
+        const auto result = set.outGain[i] * gm * wet;
+        out[i] = result + set.idle[i] * (dry - result);
+    }
 }
 
 template <bool stereo>
@@ -411,12 +484,15 @@ float runPasses (Engine& e, float* left, float* right, int n, const BlockSetting
     followEnvelope<stereo> (e, gainedL, gainedR, n, detection);
     measureLevels (detection, n);
     const auto largestLift = lift (e, detection, n, s, c);
+    countLevels (e, detection, n);
     liftFactors (detection.liftDb, liftFactor, n);
 
-    voice (e, warmInUse, biteInUse, 0, set, liftFactor, delayedL, left, n);
+    ChunkSignal voicedL, voicedR;
+    voiceLift<stereo> (e, warmInUse, biteInUse, set, liftFactor, delayedL, delayedR, voicedL, voicedR, n);
+    mixOut (e, set, delayedL, voicedL, left, n);
 
     if constexpr (stereo)
-        voice (e, warmInUse, biteInUse, 1, set, liftFactor, delayedR, right, n);
+        mixOut (e, set, delayedR, voicedR, right, n);
 
     return largestLift;
 }

@@ -54,8 +54,8 @@ int lookaheadFor (double rate)
 BlockSettings blockSettings (const Params& p)
 {
     BlockSettings s {};
-    s.inGain = gainForDb (p.input);
-    s.outGain = gainForDb (p.output);
+    s.inGain = kwep::gainOfDecibels (p.input);
+    s.outGain = kwep::gainOfDecibels (p.output);
     s.liftMix = std::clamp (p.upMix, 0.0f, 1.0f);
     s.idle = p.idle ? 1.0f : 0.0f;
     s.warm = p.colour <= 0 ? 1.0f : 0.0f;

@@ -60,14 +60,6 @@ struct BlockSettings
 
 BlockSettings blockSettings (const Params& p);
 
-// Linear gain of a level in dB. Inline, so that sample loops can run it on several samples
-// at once.
-inline float gainForDb (float db)
-{
-    constexpr float octavesPerDb = 0.1660964047f; // 1 / 20 log10(2)
-    return kwep::exp2Approx (octavesPerDb * db);
-}
-
 // State of the upward compressor: it lifts quiet passages between a gate and the threshold,
 // on a look-ahead detector, and adds the lift, voiced, to the delayed signal.
 struct Engine

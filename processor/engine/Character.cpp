@@ -1,6 +1,7 @@
 #include "processor/engine/Character.h"
 
 #include "processor/engine/FilterDesign.h"
+#include "processor/engine/StereoBiquad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,17 @@ DriveLaw::DriveLaw (float slam, float driveFactor)
 
 float DriveLaw::driveFor (float weight, float grMixDb) const
 {
-    return (1.0f + grMixDb * pumpScale) * std::pow (weight, weightExponent) * driveScale;
+    return driveForCurve (weightCurve (weight), grMixDb);
+}
+
+float DriveLaw::weightCurve (float weight)
+{
+    return std::pow (weight, weightExponent);
+}
+
+float DriveLaw::driveForCurve (float curve, float grMixDb) const
+{
+    return (1.0f + grMixDb * pumpScale) * curve * driveScale;
 }
 
 void CharacterStage::prepare (double sampleRate)
@@ -119,43 +130,48 @@ bool CharacterStage::retune (const ToneInputs& in, bool force)
     return true;
 }
 
-// The filters run on local copies: their state then stays in registers instead of being
-// reloaded after every store into the samples, which might alias it.
-void CharacterStage::emphasise (float* samples, int n, int c)
+// The filters run on local copies of their state, with both channels in one vector
+// register: the state stays in registers instead of being reloaded after every store into
+// the samples (which might alias it), and each step serves the pair.
+void CharacterStage::emphasise (float* left, float* right, int n)
 {
-    auto pre = emphasisPre;
+    StereoBiquad pre (emphasisPre);
 
     for (int i = 0; i < n; ++i)
-        samples[i] = pre.process (samples[i], c);
+    {
+        const auto e = pre.process (StereoSample { left[i], right[i] });
+        left[i] = e[0];
+        right[i] = e[1];
+    }
 
-    emphasisPre = pre;
+    pre.storeStateIn (emphasisPre);
 }
 
-void CharacterStage::voice (float* samples, int n, int c)
+void CharacterStage::voice (float* left, float* right, int n)
 {
-    auto post = emphasisPost;
-    auto dc = dcState[c];
-    auto low = lowShelf95;
-    auto lowMid = peak320;
-    auto presence = peak3400;
-    auto air = highShelf11k;
+    StereoBiquad post (emphasisPost), low (lowShelf95), lowMid (peak320), presence (peak3400), air (highShelf11k);
+    StereoSample x1 { dcState[0].x1, dcState[1].x1 };
+    StereoSample y1 { dcState[0].y1, dcState[1].y1 };
     const auto coef = dcCoef;
 
     for (int i = 0; i < n; ++i)
     {
-        const auto e = post.process (samples[i], c);
-        const auto y = e - dc.x1 + coef * dc.y1;
-        dc.x1 = e;
-        dc.y1 = y;
-        samples[i] = air.process (presence.process (lowMid.process (low.process (y, c), c), c), c);
+        const auto e = post.process (StereoSample { left[i], right[i] });
+        const auto y = e - x1 + coef * y1;
+        x1 = e;
+        y1 = y;
+        const auto o = air.process (presence.process (lowMid.process (low.process (y))));
+        left[i] = o[0];
+        right[i] = o[1];
     }
 
-    emphasisPost = post;
-    dcState[c] = dc;
-    lowShelf95 = low;
-    peak320 = lowMid;
-    peak3400 = presence;
-    highShelf11k = air;
+    post.storeStateIn (emphasisPost);
+    low.storeStateIn (lowShelf95);
+    lowMid.storeStateIn (peak320);
+    presence.storeStateIn (peak3400);
+    air.storeStateIn (highShelf11k);
+    dcState[0] = { x1[0], y1[0] };
+    dcState[1] = { x1[1], y1[1] };
 }
 
 // The tanh of a whole channel runs as one vector loop; the samples of a base-rate sample

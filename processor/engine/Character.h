@@ -69,6 +69,11 @@ struct DriveLaw
 
     float driveFor (float weight, float grMixDb) const;
 
+    // driveFor in two steps, so that a caller can keep the weight's curve while the weight
+    // holds still.
+    static float weightCurve (float weight);
+    float driveForCurve (float weightCurve, float grMixDb) const;
+
     float pumpScale; // extra drive per dB of reduction
     float driveScale;
 };
@@ -99,11 +104,11 @@ struct CharacterStage
     void saturateOversampled (juce::dsp::AudioBlock<float>& oversampled, int factorShift, float bias,
                               const float* driveBuf, const float* biasTanhBuf, const float* normBuf);
 
-    // Pre-emphasis of n samples of channel c, in place.
-    void emphasise (float* samples, int n, int c);
+    // Pre-emphasis of n samples of both channels, in place.
+    void emphasise (float* left, float* right, int n);
 
-    // De-emphasis, DC blocker and the tone filters of n samples of channel c, in place.
-    void voice (float* samples, int n, int c);
+    // De-emphasis, DC blocker and the tone filters of n samples of both channels, in place.
+    void voice (float* left, float* right, int n);
 
     struct DcState
     {

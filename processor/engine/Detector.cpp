@@ -1,7 +1,6 @@
 #include "processor/engine/Detector.h"
 
 #include "processor/engine/FilterDesign.h"
-#include "processor/engine/GainComputer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +12,8 @@ namespace
 // A transient is held at its peak this long after its last rise.
 constexpr double holdSeconds = 0.015;
 
-// The slow envelope aims at this share of the reduction and releases this many times slower
-// than the fast one, at most slowReleaseCapMs: it carries the reduction of dense material.
-constexpr float slowShare = 0.55f;
+// The slow envelope releases this many times slower than the fast one, at most
+// slowReleaseCapMs.
 constexpr double slowAttackSeconds = 0.09;
 constexpr double slowReleaseFactor = 2.5;
 constexpr double slowReleaseCapMs = 2500.0;
@@ -28,27 +26,11 @@ constexpr double slamMinAttackMs = 0.3;
 constexpr float sidechainHysteresisHz = 0.5f;
 constexpr float sidechainMinHz = 1.0f;
 
-constexpr float floorLevel = 1.0e-6f; // -120 dBFS
-
-// ln(10) / 20.
-constexpr float nepersPerDb = 0.115129255f;
-
 float coefficientForMs (double ms, double rate)
 {
     return static_cast<float> (std::exp (-1.0 / (ms * 0.001 * rate)));
 }
-
-// One-pole step towards target: attack coefficient while rising, release while falling.
-float follow (float env, float target, float attack, float release)
-{
-    return target + (env - target) * (env < target ? attack : release);
-}
 } // namespace
-
-float gainForReductionDb (float reductionDb)
-{
-    return std::exp (-nepersPerDb * reductionDb);
-}
 
 void Detector::prepare (double sampleRate)
 {
@@ -91,41 +73,5 @@ void Detector::beginSubBlock (const Settings& settings)
             scHpf[1].setCoefficients (design);
         }
     }
-}
-
-float Detector::reductionDb (float xgL, float xgR)
-{
-    auto sL = xgL;
-    auto sR = xgR;
-
-    if (highPassInUse())
-    {
-        sL = scHpf[0].process (sL, 0);
-        sR = scHpf[1].process (sR, 0);
-    }
-
-    const auto k = std::max (std::abs (sL), std::abs (sR));
-
-    if (k >= scPeakHeld)
-    {
-        scPeakHeld = k;
-        scHoldCount = scHoldSamples;
-    }
-    else if (scHoldCount > 0)
-    {
-        --scHoldCount;
-    }
-    else
-    {
-        scPeakHeld = k;
-    }
-
-    const auto levelDb = 20.0f * std::log10 (std::max (floorLevel, scPeakHeld));
-    const auto gr = qn48::staticGainReductionDb (levelDb - thresholdDb, ratioIndex);
-
-    grEnvFast = follow (grEnvFast, gr, attackCoef, releaseCoef);
-    grEnvSlow = follow (grEnvSlow, slowShare * gr, slowAttackCoef, slowReleaseCoef);
-
-    return std::max (grEnvFast, grEnvSlow);
 }
 } // namespace td

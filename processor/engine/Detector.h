@@ -1,6 +1,11 @@
 #pragma once
 
 #include "processor/engine/Biquad.h"
+#include "processor/engine/FastMath.h"
+#include "processor/engine/GainComputer.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace td
 {
@@ -25,8 +30,59 @@ struct Detector
     void beginSubBlock (const Settings& settings);
 
     // The reduction in dB (before the compressor in/out fade) for one input pair after the
-    // input gain.
-    float reductionDb (float xgL, float xgR);
+    // input gain: the three steps below, in sample order.
+    float reductionDb (float xgL, float xgR) { return follow (levelDbOf (heldPeak (xgL, xgR))); }
+
+    // The steps of reductionDb apart, so that a sub-block can run the level, which keeps no
+    // state, on several samples at once between the two that do.
+    // The held peak of the side chain after one input pair.
+    float heldPeak (float xgL, float xgR)
+    {
+        auto sL = xgL;
+        auto sR = xgR;
+
+        if (highPassInUse())
+        {
+            sL = scHpf[0].process (sL, 0);
+            sR = scHpf[1].process (sR, 0);
+        }
+
+        const auto k = std::max (std::abs (sL), std::abs (sR));
+
+        if (k >= scPeakHeld)
+        {
+            scPeakHeld = k;
+            scHoldCount = scHoldSamples;
+        }
+        else if (scHoldCount > 0)
+        {
+            --scHoldCount;
+        }
+        else
+        {
+            scPeakHeld = k;
+        }
+
+        return scPeakHeld;
+    }
+
+    // The level of a held peak, floored at -120 dBFS.
+    static float levelDbOf (float held)
+    {
+        constexpr float floorLevel = 1.0e-6f;
+        return kwep::decibelsOf (std::max (floorLevel, held));
+    }
+
+    // The static curve at one level, then both envelopes one sample on; returns the larger.
+    float follow (float levelDb)
+    {
+        const auto gr = qn48::staticGainReductionDb (levelDb - thresholdDb, ratioIndex);
+
+        grEnvFast = towards (grEnvFast, gr, attackCoef, releaseCoef);
+        grEnvSlow = towards (grEnvSlow, slowShare * gr, slowAttackCoef, slowReleaseCoef);
+
+        return std::max (grEnvFast, grEnvSlow);
+    }
 
     bool highPassInUse() const { return scHpfFreq >= 1.0f; }
 
@@ -45,8 +101,23 @@ struct Detector
     float releaseCoef = 0.0f;
     float slowAttackCoef = 0.0f;
     float slowReleaseCoef = 0.0f;
+
+    // The slow envelope aims at this share of the reduction (and releases slower than the
+    // fast one): it carries the reduction of dense material.
+    static constexpr float slowShare = 0.55f;
+
+private:
+    // One-pole step towards target: attack coefficient while rising, release while falling.
+    static float towards (float env, float target, float attack, float release)
+    {
+        return target + (env - target) * (env < target ? attack : release);
+    }
 };
 
-// The linear gain of a reduction in dB: 10^(-dB/20).
-float gainForReductionDb (float reductionDb);
+// The linear gain of a reduction in dB: 10^(-dB/20). Inline and without a library call, so
+// that the sample loop keeps its state in registers.
+inline float gainForReductionDb (float reductionDb)
+{
+    return kwep::gainOfDecibels (-reductionDb);
+}
 } // namespace td

@@ -56,4 +56,18 @@ inline float exp2Approx (float x)
     std::memcpy (&result, &bits, sizeof (result));
     return result;
 }
+
+// 20 log10(x) of a positive normal x, through log2Approx: within about 1.2e-5 dB.
+inline float decibelsOf (float linear)
+{
+    constexpr float dbPerOctave = 6.0205999133f; // 20 log10(2)
+    return dbPerOctave * log2Approx (linear);
+}
+
+// 10^(dB/20), through exp2Approx: within 1.5e-7 of the value; 0 dB is exactly 1.
+inline float gainOfDecibels (float db)
+{
+    constexpr float octavesPerDb = 0.1660964047f; // 1 / 20 log10(2)
+    return exp2Approx (octavesPerDb * db);
+}
 } // namespace kwep

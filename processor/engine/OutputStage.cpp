@@ -30,20 +30,11 @@ constexpr float ceilingHeadroom = 1.06f;
 constexpr float ceilingFloor = 0.5f;
 constexpr float silentPeak = 1.0e-9f;
 
-constexpr float minMixedGain = 1.0e-4f;
-// 20 / ln(10).
-constexpr float dbPerNeper = 8.685889f;
-
 float coefficientFor (double seconds, double rate, double samplesPerStep = 1.0)
 {
     return static_cast<float> (std::exp (-samplesPerStep / (seconds * rate)));
 }
 } // namespace
-
-float mixedReductionDb (float gain, float mix)
-{
-    return -dbPerNeper * std::log (std::max (minMixedGain, 1.0f + (gain - 1.0f) * mix));
-}
 
 void OutputStage::prepare (double sampleRate)
 {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "processor/engine/Biquad.h"
+#include "processor/engine/FastMath.h"
+
+#include <algorithm>
 
 namespace td
 {
@@ -10,8 +13,13 @@ inline float mixed (float xg, float gain, float mix)
     return xg + (xg * gain - xg) * mix;
 }
 
-// The reduction in dB that the mix leaves of a gain (at most 80 dB).
-float mixedReductionDb (float gain, float mix);
+// The reduction in dB that the mix leaves of a gain (at most 80 dB). Inline and without a
+// library call, so that the sample loop keeps its state in registers.
+inline float mixedReductionDb (float gain, float mix)
+{
+    constexpr float minMixedGain = 1.0e-4f;
+    return -kwep::decibelsOf (std::max (minMixedGain, 1.0f + (gain - 1.0f) * mix));
+}
 
 // The gain that undoes the delayed input gain, faded in by linkAmount (0..1).
 inline float linkGain (float delayedInputGain, float linkAmount)

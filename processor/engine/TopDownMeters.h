@@ -9,9 +9,13 @@ namespace td
 // squares of the input after the input gain and of the processed output before the bypass.
 struct SubBlockMeters
 {
-    void input (float grFaded, float xgL, float xgR)
+    void reduction (float grFaded)
     {
         grMax = std::max (grMax, grFaded);
+    }
+
+    void input (float xgL, float xgR)
+    {
         inPeak = std::max (inPeak, std::max (std::abs (xgL), std::abs (xgR)));
         inSum[0] += static_cast<double> (xgL) * xgL;
         inSum[1] += static_cast<double> (xgR) * xgR;

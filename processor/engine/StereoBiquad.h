@@ -1,0 +1,45 @@
+#pragma once
+
+#include "processor/engine/Biquad.h"
+
+// A left and right sample as one value, held in one vector register: a stereo filter then
+// costs one set of operations for both channels instead of two.
+using StereoSample = float __attribute__ ((vector_size (8)));
+
+// Both channels of a Biquad stepped together. A sample loop takes the record's coefficients and
+// state into one of these and hands the state back at its end. The operations are those of
+// Biquad::process lane by lane, so each channel's result is the same to the bit.
+struct StereoBiquad
+{
+    explicit StereoBiquad (const Biquad& f)
+        : b0 (f.b0), b1 (f.b1), b2 (f.b2), a1 (f.a1), a2 (f.a2), s1 { f.s1[0], f.s1[1] }, s2 { f.s2[0], f.s2[1] }
+    {
+    }
+
+    void storeStateIn (Biquad& f) const
+    {
+        f.s1[0] = s1[0];
+        f.s1[1] = s1[1];
+        f.s2[0] = s2[0];
+        f.s2[1] = s2[1];
+    }
+
+    // A mono stream runs its one channel in the left lane; the record's right channel keeps
+    // its state.
+    void storeLeftStateIn (Biquad& f) const
+    {
+        f.s1[0] = s1[0];
+        f.s2[0] = s2[0];
+    }
+
+    StereoSample process (StereoSample x)
+    {
+        const auto y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+
+    float b0, b1, b2, a1, a2;
+    StereoSample s1, s2;
+};

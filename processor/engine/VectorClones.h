@@ -1,0 +1,11 @@
+#pragma once
+
+// Marks a function whose loops run on vectors and carry most of the arithmetic. On x86-64 it
+// is built twice, for the baseline vectors (four floats) and for AVX2 (eight), and the loader
+// picks the AVX2 build where the processor has it. AVX2 does not bring fused multiply-add
+// with it, so both builds round every operation the same way and give the same values.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__)
+ #define KWEP_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define KWEP_VECTOR_CLONES
+#endif
