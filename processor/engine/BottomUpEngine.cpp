@@ -2,6 +2,7 @@
 
 #include "processor/engine/BottomUpChunk.h"
 #include "processor/engine/FilterDesign.h"
+#include "processor/engine/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,11 +40,6 @@ constexpr double bitePeakHz = 2800.0;
 constexpr double bitePeakMaxShare = 0.4;
 constexpr double bitePeakDivisor = 1.8;
 constexpr double bitePeakA = 1.2589254117941673; // +4 dB at the centre
-
-float onePoleCoefficient (double rate, double seconds)
-{
-    return static_cast<float> (std::exp (-1.0 / (seconds * rate)));
-}
 } // namespace
 
 int lookaheadFor (double rate)
@@ -89,12 +85,13 @@ void Engine::prepare (double newRate, const Params& params)
     delayLeft.assign (static_cast<size_t> (delaySize), 0.0f);
     delayRight.assign (static_cast<size_t> (delaySize), 0.0f);
 
-    smoothCoef = 1.0f - onePoleCoefficient (rate, settingsSmoothing);
-    envRelease = onePoleCoefficient (rate, envelopeRelease);
+    using kwep::onePoleCoefficient;
+    smoothCoef = 1.0f - onePoleCoefficient (settingsSmoothing, rate);
+    envRelease = onePoleCoefficient (envelopeRelease, rate);
     holdSamples = static_cast<int> (peakHold * rate);
-    slowAttack = onePoleCoefficient (rate, slowEnvelopeRise);
-    crestPeakRelease = onePoleCoefficient (rate, crestPeakReleaseTime);
-    crestMsCoef = onePoleCoefficient (rate, crestMeanSquareTime);
+    slowAttack = onePoleCoefficient (slowEnvelopeRise, rate);
+    crestPeakRelease = onePoleCoefficient (crestPeakReleaseTime, rate);
+    crestMsCoef = onePoleCoefficient (crestMeanSquareTime, rate);
 
     warmLowpass.setCoefficients (filters::lowPass (rate, std::min (warmLowpassMaxShare * rate, warmLowpassHz),
                                                    filters::butterworthDivisor));
@@ -177,7 +174,7 @@ float Engine::process (float* left, float* right, int numSamples, const Params& 
     const auto s = blockSettings (params);
 
     // The time constants follow the block's settings, so every chunk of the block has the same.
-    auto coefficientFor = [this] (double ms) { return onePoleCoefficient (rate, ms * 0.001); };
+    auto coefficientFor = [this] (double ms) { return kwep::onePoleCoefficient (ms * 0.001, rate); };
     const ChunkCoefficients c { coefficientFor (s.attackMs), coefficientFor (fallMs), coefficientFor (s.transientMs),
                                 coefficientFor (fastMs), coefficientFor (s.releaseMs) };
     float largestLift = 0.0f;

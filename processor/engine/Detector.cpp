@@ -1,6 +1,7 @@
 #include "processor/engine/Detector.h"
 
 #include "processor/engine/FilterDesign.h"
+#include "processor/engine/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,7 @@ constexpr float sidechainMinHz = 1.0f;
 
 float coefficientForMs (double ms, double rate)
 {
-    return static_cast<float> (std::exp (-1.0 / (ms * 0.001 * rate)));
+    return kwep::onePoleCoefficient (ms * 0.001, rate);
 }
 } // namespace
 
@@ -43,7 +44,7 @@ void Detector::prepare (double sampleRate)
     scHoldSamples = static_cast<int> (holdSeconds * sampleRate);
     grEnvFast = 0.0f;
     grEnvSlow = 0.0f;
-    slowAttackCoef = static_cast<float> (std::exp (-1.0 / (slowAttackSeconds * sampleRate)));
+    slowAttackCoef = kwep::onePoleCoefficient (slowAttackSeconds, sampleRate);
 }
 
 void Detector::beginSubBlock (const Settings& settings)

@@ -1,6 +1,7 @@
 #include "processor/engine/OutputStage.h"
 
 #include "processor/engine/FilterDesign.h"
+#include "processor/engine/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,11 +30,6 @@ constexpr float maxMakeupDb = 24.0f;
 constexpr float ceilingHeadroom = 1.06f;
 constexpr float ceilingFloor = 0.5f;
 constexpr float silentPeak = 1.0e-9f;
-
-float coefficientFor (double seconds, double rate, double samplesPerStep = 1.0)
-{
-    return static_cast<float> (std::exp (-samplesPerStep / (seconds * rate)));
-}
 } // namespace
 
 void OutputStage::prepare (double sampleRate)
@@ -54,15 +50,15 @@ void OutputStage::prepare (double sampleRate)
     }
 
     loudInMs = loudOutMs = 0.0f;
-    loudCoef = coefficientFor (loudnessSeconds, sampleRate);
+    loudCoef = kwep::onePoleCoefficient (loudnessSeconds, sampleRate);
     autoMakeupDb = 0.0f;
     autoMakeupGain = 1.0f;
     autoMakeupStep = 0.0f;
-    autoCoef = coefficientFor (makeupSeconds, sampleRate, makeupInterval);
+    autoCoef = kwep::onePoleCoefficient (makeupSeconds, sampleRate, makeupInterval);
     dryPeakHeld = 0.0f;
-    dryPeakCoef = coefficientFor (dryPeakSeconds, sampleRate);
+    dryPeakCoef = kwep::onePoleCoefficient (dryPeakSeconds, sampleRate);
     ceilingGain = 1.0f;
-    ceilingRelease = coefficientFor (ceilingReleaseSeconds, sampleRate);
+    ceilingRelease = kwep::onePoleCoefficient (ceilingReleaseSeconds, sampleRate);
 }
 
 void OutputStage::updateMakeup (bool autoMode, float loudIn)
