@@ -173,8 +173,8 @@ template <bool stereo>
 void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, int n, Detection& out)
 {
     // A stereo detector filters both channels in one vector register.
-    auto hpf = e.hpf;
-    StereoBiquad stereoHpf (e.hpf);
+    auto hpf = e.hpf.filter;
+    StereoBiquad stereoHpf (e.hpf.filter);
     auto env = e.env, heldPeak = e.heldPeak, slowEnv = e.slowEnv;
     auto crestPeak = e.crestPeak, crestMs = e.crestMs, releaseSpeed = e.releaseSpeed;
     auto holdCount = e.holdCount;
@@ -182,7 +182,7 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
     const auto envRelease = e.envRelease, slowAttack = e.slowAttack;
     const auto crestPeakRelease = e.crestPeakRelease, crestMsCoef = e.crestMsCoef;
     const auto holdSamples = e.holdSamples;
-    const auto filtered = e.hpfFreq >= 1.0f;
+    const auto filtered = e.hpf.inUse();
 
     for (int i = 0; i < n; ++i)
     {
@@ -235,9 +235,9 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
     }
 
     if constexpr (stereo)
-        stereoHpf.storeStateIn (e.hpf);
+        stereoHpf.storeStateIn (e.hpf.filter);
     else
-        e.hpf = hpf;
+        e.hpf.filter = hpf;
 
     e.env = env, e.heldPeak = heldPeak, e.slowEnv = slowEnv;
     e.crestPeak = crestPeak, e.crestMs = crestMs, e.releaseSpeed = releaseSpeed;

@@ -121,7 +121,6 @@ void Engine::reset (const Params& params)
     gainModeOn = s.gainModeOn;
 
     hpf.reset();
-    hpfFreq = -1.0f;
 
     env = 0.0f;
     heldPeak = 0.0f;
@@ -156,19 +155,6 @@ void Engine::setTargets (const BlockSettings& s)
     gainModeOn = s.gainModeOn;
 }
 
-void Engine::updateDetectorFilter (float frequency)
-{
-    // Retuned only when the setting moved; the running state is kept so that a sweep of the
-    // knob does not click.
-    if (std::abs (frequency - hpfFreq) <= 0.5f)
-        return;
-
-    hpfFreq = frequency;
-
-    if (frequency >= 1.0f)
-        hpf.setCoefficients (filters::highPass (rate, frequency, filters::butterworthDivisor));
-}
-
 float Engine::process (float* left, float* right, int numSamples, const Params& params, int& phase)
 {
     const auto s = blockSettings (params);
@@ -184,7 +170,7 @@ float Engine::process (float* left, float* right, int numSamples, const Params& 
         const auto n = std::min (numSamples - position, gridLength - phase);
 
         setTargets (s);
-        updateDetectorFilter (s.hpfFrequency);
+        hpf.follow (rate, s.hpfFrequency);
 
         const auto chunkLift = runChunk (*this, left + position, right != nullptr ? right + position : nullptr, n, s, c);
         largestLift = std::max (largestLift, chunkLift);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/engine/Biquad.h"
+#include "processor/engine/DetectorHighPass.h"
 #include "processor/engine/FastMath.h"
 #include "processor/engine/LevelHistogram.h"
 
@@ -93,8 +94,7 @@ struct Engine
     float gainModeOn = 1.0f;
     float smoothCoef = 0.0f;
 
-    Biquad hpf;
-    float hpfFreq = -1.0f;
+    DetectorHighPass hpf;
 
     float env = 0.0f;
     float heldPeak = 0.0f;
@@ -124,7 +124,6 @@ struct Engine
 
 private:
     void setTargets (const BlockSettings& s);
-    void updateDetectorFilter (float frequency);
 };
 
 // max(1, round(0.0015 x rate)), halves away from zero.

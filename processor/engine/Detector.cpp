@@ -1,6 +1,5 @@
 #include "processor/engine/Detector.h"
 
-#include "processor/engine/FilterDesign.h"
 #include "processor/engine/OnePole.h"
 
 #include <algorithm>
@@ -23,10 +22,6 @@ constexpr double slowReleaseCapMs = 2500.0;
 constexpr double slamAttackFactor = 0.6;
 constexpr double slamMinAttackMs = 0.3;
 
-// A side-chain frequency has to move by more than this before the filter is redesigned.
-constexpr float sidechainHysteresisHz = 0.5f;
-constexpr float sidechainMinHz = 1.0f;
-
 float coefficientForMs (double ms, double rate)
 {
     return kwep::onePoleCoefficient (ms * 0.001, rate);
@@ -36,9 +31,7 @@ float coefficientForMs (double ms, double rate)
 void Detector::prepare (double sampleRate)
 {
     rate = sampleRate;
-    scHpf[0].reset();
-    scHpf[1].reset();
-    scHpfFreq = -1.0f;
+    scHpf.reset();
     scPeakHeld = 0.0f;
     scHoldCount = 0;
     scHoldSamples = static_cast<int> (holdSeconds * sampleRate);
@@ -61,18 +54,6 @@ void Detector::beginSubBlock (const Settings& settings)
     releaseCoef = coefficientForMs (settings.releaseMs, rate);
     slowReleaseCoef = coefficientForMs (std::min (slowReleaseCapMs, slowReleaseFactor * settings.releaseMs), rate);
 
-    const auto f = settings.sidechainHz;
-
-    if (std::abs (f - scHpfFreq) > sidechainHysteresisHz)
-    {
-        scHpfFreq = f;
-
-        if (f >= sidechainMinHz)
-        {
-            const auto design = filters::highPass (rate, f, filters::butterworthDivisor);
-            scHpf[0].setCoefficients (design);
-            scHpf[1].setCoefficients (design);
-        }
-    }
+    scHpf.follow (rate, settings.sidechainHz);
 }
 } // namespace td

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/engine/Biquad.h"
+#include "processor/engine/DetectorHighPass.h"
 #include "processor/engine/FastMath.h"
 #include "processor/engine/GainComputer.h"
 
@@ -41,10 +41,10 @@ struct Detector
         auto sL = xgL;
         auto sR = xgR;
 
-        if (highPassInUse())
+        if (scHpf.inUse())
         {
-            sL = scHpf[0].process (sL, 0);
-            sR = scHpf[1].process (sR, 0);
+            sL = scHpf.filter.process (sL, 0);
+            sR = scHpf.filter.process (sR, 1);
         }
 
         const auto k = std::max (std::abs (sL), std::abs (sR));
@@ -84,10 +84,7 @@ struct Detector
         return std::max (grEnvFast, grEnvSlow);
     }
 
-    bool highPassInUse() const { return scHpfFreq >= 1.0f; }
-
-    Biquad scHpf[2];
-    float scHpfFreq = -1.0f;
+    DetectorHighPass scHpf;
     float scPeakHeld = 0.0f;
     int scHoldCount = 0;
     int scHoldSamples = 0;

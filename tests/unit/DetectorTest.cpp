@@ -129,25 +129,25 @@ TEST_F (DetectorFixture, SidechainHighPassMovesOnlyBeyondHalfAHertz)
 {
     auto settings = td::Detector::Settings { 1.0f, 25.0f, 160.0f, 80.0f, -20.0f };
     detector.beginSubBlock (settings);
-    ASSERT_TRUE (detector.highPassInUse());
-    const auto b0At80 = detector.scHpf[0].b0;
+    ASSERT_TRUE (detector.scHpf.inUse());
+    const auto b0At80 = detector.scHpf.filter.b0;
 
     settings.sidechainHz = 80.4f;
     detector.beginSubBlock (settings);
-    EXPECT_EQ (detector.scHpf[0].b0, b0At80);
-    EXPECT_EQ (detector.scHpfFreq, 80.0f);
+    EXPECT_EQ (detector.scHpf.filter.b0, b0At80);
+    EXPECT_EQ (detector.scHpf.frequency, 80.0f);
 
     settings.sidechainHz = 81.0f;
     detector.beginSubBlock (settings);
-    EXPECT_NE (detector.scHpf[0].b0, b0At80);
+    EXPECT_NE (detector.scHpf.filter.b0, b0At80);
 
     // Down to 0.9 Hz it is out of use, and a rise to 1.2 Hz is too small to bring it back.
     settings.sidechainHz = 0.9f;
     detector.beginSubBlock (settings);
-    EXPECT_FALSE (detector.highPassInUse());
+    EXPECT_FALSE (detector.scHpf.inUse());
     settings.sidechainHz = 1.2f;
     detector.beginSubBlock (settings);
-    EXPECT_FALSE (detector.highPassInUse());
+    EXPECT_FALSE (detector.scHpf.inUse());
 }
 
 // The side-chain filter keeps low bass out of the detector: a 30 Hz tone at -10 dBFS is
