@@ -159,19 +159,20 @@ float Engine::process (float* left, float* right, int numSamples, const Params& 
 {
     const auto s = blockSettings (params);
 
-    // The time constants follow the block's settings, so every chunk of the block has the same.
+    // The targets, the detector filter and the time constants follow the block's settings, so
+    // every chunk of the block has the same.
     auto coefficientFor = [this] (double ms) { return kwep::onePoleCoefficient (ms * 0.001, rate); };
     const ChunkCoefficients c { coefficientFor (s.attackMs), coefficientFor (fallMs), coefficientFor (s.transientMs),
                                 coefficientFor (fastMs), coefficientFor (s.releaseMs) };
+
+    setTargets (s);
+    hpf.follow (rate, s.hpfFrequency);
+
     float largestLift = 0.0f;
 
     for (int position = 0; position < numSamples;)
     {
         const auto n = std::min (numSamples - position, gridLength - phase);
-
-        setTargets (s);
-        hpf.follow (rate, s.hpfFrequency);
-
         const auto chunkLift = runChunk (*this, left + position, right != nullptr ? right + position : nullptr, n, s, c);
         largestLift = std::max (largestLift, chunkLift);
 
