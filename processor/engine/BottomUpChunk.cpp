@@ -1,5 +1,6 @@
 #include "processor/engine/BottomUpChunk.h"
 
+#include "processor/engine/ParameterGain.h"
 #include "processor/engine/StereoBiquad.h"
 #include "processor/engine/VectorClones.h"
 
@@ -47,8 +48,6 @@ constexpr float speedSpan = 100.0f;
 constexpr float speedGlide = 0.02f;
 constexpr float crestSilence = 1.0e-5f;
 
-// Gain mode undoes the input gain; a gain this small or smaller is undone by 10000.
-constexpr float smallestGain = 1.0e-4f;
 
 float squared (float x)
 {
@@ -81,7 +80,7 @@ void glide (Engine& e, ChunkSettings& set, int n)
         const auto count = static_cast<size_t> (n);
         auto hold = [count] (ChunkSignal& values, float value) { std::fill_n (values.begin(), count, value); };
         hold (set.inGain, inGain.current);
-        hold (set.ungain, 1.0f / std::max (inGain.current, smallestGain));
+        hold (set.ungain, kwep::undoingGain (inGain.current));
         hold (set.outGain, outGain.current);
         hold (set.liftMix, liftMix.current);
         hold (set.idle, idle.current);
@@ -103,7 +102,7 @@ void glide (Engine& e, ChunkSettings& set, int n)
         bite.step (k);
 
         set.inGain[at] = inGain.current;
-        set.ungain[at] = 1.0f / std::max (inGain.current, smallestGain);
+        set.ungain[at] = kwep::undoingGain (inGain.current);
         set.outGain[at] = outGain.current;
         set.liftMix[at] = liftMix.current;
         set.idle[at] = idle.current;

@@ -3,6 +3,7 @@
 #include "processor/engine/BottomUpChunk.h"
 #include "processor/engine/FilterDesign.h"
 #include "processor/engine/OnePole.h"
+#include "processor/engine/ParameterGain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,8 +51,8 @@ int lookaheadFor (double rate)
 BlockSettings blockSettings (const Params& p)
 {
     BlockSettings s {};
-    s.inGain = kwep::gainOfDecibels (p.input);
-    s.outGain = kwep::gainOfDecibels (p.output);
+    s.inGain = kwep::parameterGain (p.input);
+    s.outGain = kwep::parameterGain (p.output);
     s.liftMix = std::clamp (p.upMix, 0.0f, 1.0f);
     s.idle = p.idle ? 1.0f : 0.0f;
     s.warm = p.colour <= 0 ? 1.0f : 0.0f;

@@ -2,6 +2,7 @@
 
 #include "processor/engine/Biquad.h"
 #include "processor/engine/FastMath.h"
+#include "processor/engine/ParameterGain.h"
 
 #include <algorithm>
 
@@ -24,7 +25,7 @@ inline float mixedReductionDb (float gain, float mix)
 // The gain that undoes the delayed input gain, faded in by linkAmount (0..1).
 inline float linkGain (float delayedInputGain, float linkAmount)
 {
-    return (1.0f / (delayedInputGain > 1.0e-4f ? delayedInputGain : 1.0e-4f) - 1.0f) * linkAmount + 1.0f;
+    return (kwep::undoingGain (delayedInputGain) - 1.0f) * linkAmount + 1.0f;
 }
 
 // The bypass fade from the processed output to the delayed dry signal.
