@@ -53,7 +53,7 @@ void bareOversampler (benchmark::State& state)
 {
     const auto rate = static_cast<double> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
-    const auto period = static_cast<size_t> (td::gridLength);
+    const auto period = static_cast<size_t> (kwep::gridLength);
 
     juce::dsp::Oversampling<float> oversampler (channels, rate <= 60000.0 ? 2 : 1,
                                                 juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);

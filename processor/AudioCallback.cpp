@@ -6,9 +6,6 @@
 
 namespace
 {
-// The engine works in pieces of at most this many samples; grid work happens on its lines.
-constexpr int gridLength = td::gridLength;
-
 // Up to this rate the oversampler runs at 4x (two 2x stages); above it at 2x.
 constexpr double fourTimesUpTo = 60000.0;
 
@@ -68,13 +65,13 @@ void QN48AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
     const PrepMark prepMark (trace.get());
 
     sampleRate = newSampleRate;
-    subBlockLength = gridLength;
+    subBlockLength = kwep::gridLength;
     oversamplingStages = newSampleRate <= fourTimesUpTo ? 2 : 1;
 
     oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
         2, static_cast<size_t> (oversamplingStages),
         juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-    oversampler->initProcessing (static_cast<size_t> (gridLength));
+    oversampler->initProcessing (static_cast<size_t> (kwep::gridLength));
     oversampler->reset();
 
     topDownLatency = static_cast<int> (std::lround (oversampler->getLatencyInSamples()));

@@ -7,8 +7,8 @@
 #include "processor/engine/Detector.h"
 #include "processor/engine/DryDelay.h"
 #include "processor/engine/OutputStage.h"
+#include "processor/engine/ProcessingGrid.h"
 #include "processor/engine/TopDownControls.h"
-#include "processor/engine/TopDownGrid.h"
 #include "processor/engine/TopDownMeters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -166,8 +166,8 @@ public:
     // One grid period of the Top Down path: the wet and delayed dry pairs and per-sample values.
     juce::AudioBuffer<float> wetBuffer;
     juce::AudioBuffer<float> dryBuffer;
-    std::array<float, td::gridLength> grMixDbBuf {}, weightBuf {}, driveBuf {}, biasTanhBuf {}, normBuf {}, loudInBuf {};
-    std::array<float, td::gridLength> linkGainBuf {};
+    std::array<float, kwep::gridLength> grMixDbBuf {}, weightBuf {}, driveBuf {}, biasTanhBuf {}, normBuf {}, loudInBuf {};
+    std::array<float, kwep::gridLength> linkGainBuf {};
     td::DryDelay dryPath;
     td::Controls smoothers;
     td::Detector detector;

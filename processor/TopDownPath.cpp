@@ -68,8 +68,8 @@ void QN48AudioProcessor::prepareTopDown()
 
     dryPath.prepare (topDownLatency.load(), targets.inGain);
 
-    wetBuffer.setSize (2, td::gridLength);
-    dryBuffer.setSize (2, td::gridLength);
+    wetBuffer.setSize (2, kwep::gridLength);
+    dryBuffer.setSize (2, kwep::gridLength);
     wetBuffer.clear();
     dryBuffer.clear();
 
@@ -102,7 +102,7 @@ void QN48AudioProcessor::processTopDown (juce::AudioBuffer<float>& buffer, int c
 
     for (int position = 0; position < numSamples;)
     {
-        const auto n = std::min (numSamples - position, td::gridLength - topDownPhase);
+        const auto n = std::min (numSamples - position, kwep::gridLength - topDownPhase);
         processTopDownSubBlock (buffer, channels, position, n);
         position += n;
     }
@@ -138,7 +138,7 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
     // Pass 1 runs in four loops over the sub-block: the two that carry state run in sample
     // order; the level and the mix, which keep none, run on several samples at once. Until the
     // mix, wetBuffer holds the input after the input gain.
-    std::array<float, td::gridLength> level, grFaded, mixAmount;
+    std::array<float, kwep::gridLength> level, grFaded, mixAmount;
 
     // Input gain, dry delay, input loudness and the held side-chain peak.
     for (int i = 0; i < n; ++i)
@@ -178,7 +178,7 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
 
     // The make-up grid of pass 3 counts from where this sub-block started.
     const auto phase = topDownPhase;
-    topDownPhase = (topDownPhase + n) % td::gridLength;
+    topDownPhase = (topDownPhase + n) % kwep::gridLength;
 
     // Pass 2: the Weight stage's saturation at the oversampled rate.
     saturateSubBlock (n);

@@ -55,7 +55,7 @@ float squared (float x)
 }
 
 // One value per sample of a chunk.
-using ChunkSignal = std::array<float, Engine::gridLength>;
+using ChunkSignal = std::array<float, kwep::gridLength>;
 
 // The smoothed settings, sample by sample over one chunk.
 struct ChunkSettings

@@ -173,13 +173,13 @@ float Engine::process (float* left, float* right, int numSamples, const Params& 
 
     for (int position = 0; position < numSamples;)
     {
-        const auto n = std::min (numSamples - position, gridLength - phase);
+        const auto n = std::min (numSamples - position, kwep::gridLength - phase);
         const auto chunkLift = runChunk (*this, left + position, right != nullptr ? right + position : nullptr, n, s, c);
         largestLift = std::max (largestLift, chunkLift);
 
         crestCount += static_cast<std::uint32_t> (n);
         histCount += static_cast<std::uint32_t> (n);
-        phase = (phase + n) % gridLength;
+        phase = (phase + n) % kwep::gridLength;
         position += n;
     }
 

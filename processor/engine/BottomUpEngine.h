@@ -4,6 +4,7 @@
 #include "processor/engine/DetectorHighPass.h"
 #include "processor/engine/FastMath.h"
 #include "processor/engine/LevelHistogram.h"
+#include "processor/engine/ProcessingGrid.h"
 
 #include <atomic>
 #include <cstdint>
@@ -67,9 +68,6 @@ struct Engine
 {
     // Look-ahead in seconds; its length in samples is the latency of the Bottom Up mode.
     static constexpr double lookaheadSeconds = 0.0015;
-
-    // The engine works in chunks that end on the lines of a grid of this many samples.
-    static constexpr int gridLength = 64;
 
     // Sizes the delay lines for a rate (allocates), then resets. Not for the audio thread.
     void prepare (double newRate, const Params& params);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/engine/Biquad.h"
-#include "processor/engine/TopDownGrid.h"
+#include "processor/engine/ProcessingGrid.h"
 #include "processor/engine/VectorTanh.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -134,7 +134,7 @@ private:
                           const float* normBuf);
 
     // The tanh arguments of one channel of an oversampled sub-block.
-    std::array<float, gridLength * maxOversamplingFactor> curveInput {};
+    std::array<float, kwep::gridLength * maxOversamplingFactor> curveInput {};
 };
 
 // Where the 11 kHz shelf sits at a rate: never above 0.45 of the rate, where a shelf at or

@@ -1,7 +1,7 @@
 #include "processor/engine/TopDownControls.h"
 
 #include "processor/engine/Character.h"
-#include "processor/engine/TopDownGrid.h"
+#include "processor/engine/ProcessingGrid.h"
 
 #include <cmath>
 
@@ -72,6 +72,6 @@ void Controls::gridStep (float slamTarget)
 
     for (auto* s : { &emphasisSmooth, &biasSmooth, &lowShelfSmooth, &lowMidSmooth, &presenceSmooth, &airSmooth,
                      &driveSmooth, &slamSmooth })
-        s->skip (gridLength);
+        s->skip (kwep::gridLength);
 }
 } // namespace td
