@@ -15,8 +15,6 @@ constexpr float outputLimit = 64.0f;
 constexpr double captureSeconds = 6.0;
 constexpr double decaySeconds = 0.25;
 
-constexpr float silentDb = -120.0f;
-
 // Peak over both channels and per-channel sums of squares of one block.
 struct BlockLevels
 {
@@ -69,12 +67,6 @@ BlockLevels measure (const float* left, const float* right, int numSamples, floa
     levels.peak = std::max (levels.peak, peakOf (right, numSamples, gain));
     levels.sumSq[1] = sumOfSquares (right, numSamples, gain);
     return levels;
-}
-
-void raisePeak (std::atomic<float>& field, float peak)
-{
-    if (peak > 0.0f)
-        kwep::raiseTo (field, 20.0f * std::log10 (peak));
 }
 
 // A pending LEARN request starts (or restarts) a capture on a cleared histogram.
@@ -137,14 +129,8 @@ void QN48AudioProcessor::processBottomUp (juce::AudioBuffer<float>& buffer, int 
     const auto out = measure (left, right, numSamples, 1.0f);
 
     kwep::raiseTo (liftPeakDb, std::max (0.0f, largestLift));
-    raisePeak (inPeakDb, in.peak);
-    raisePeak (outPeakDb, out.peak);
-    kwep::addTo (inSumSq[0], in.sumSq[0]);
-    kwep::addTo (outSumSq[0], out.sumSq[0]);
-    kwep::addTo (inSumSq[1], in.sumSq[1]);
-    kwep::addTo (outSumSq[1], out.sumSq[1]);
-    sumCount.fetch_add (numSamples);
-    weightDb.store (silentDb);
+    publishLevels (in.peak, out.peak, in.sumSq, out.sumSq, numSamples);
+    weightDb.store (td::silentWeightDb);
 
     keepCaptureBooks (*this, numSamples);
     learnHistogram.latest.publish (engine.levelHistogram);

@@ -201,6 +201,9 @@ private:
     td::Targets topDownTargets() const;
     void processTopDownSubBlock (juce::AudioBuffer<float>& buffer, int channels, int position, int n);
     void saturateSubBlock (int n);
+    // Peaks and sums of squares of the input (after the input gain) and the output, over
+    // numSamples samples of either mode.
+    void publishLevels (float inPeak, float outPeak, const double* inSum, const double* outSum, int numSamples);
     void publishSubBlockMeters (const td::SubBlockMeters& meters, int n);
     void publishWeightMeasure();
     void processBottomUp (juce::AudioBuffer<float>& buffer, int channels, int numSamples);
