@@ -3,6 +3,7 @@
 #include "bench/BenchSupport.h"
 #include "processor/ParameterIds.h"
 #include "processor/QN48AudioProcessor.h"
+#include "processor/engine/TopDownOversampler.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,10 +56,7 @@ void bareOversampler (benchmark::State& state)
     const auto blockSize = static_cast<int> (state.range (1));
     const auto period = static_cast<size_t> (kwep::gridLength);
 
-    juce::dsp::Oversampling<float> oversampler (channels, rate <= 60000.0 ? 2 : 1,
-                                                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-    oversampler.initProcessing (period);
-    oversampler.reset();
+    const auto oversampler = td::makeOversampler (td::oversamplingStagesFor (rate));
 
     kwepbench::runSecondPerIteration (state, rate, blockSize, makeInput (rate, static_cast<int> (rate)),
                                       [&] (juce::AudioBuffer<float>& b)
@@ -68,8 +66,8 @@ void bareOversampler (benchmark::State& state)
         for (size_t start = 0; start < whole.getNumSamples(); start += period)
         {
             auto subBlock = whole.getSubBlock (start, std::min (period, whole.getNumSamples() - start));
-            oversampler.processSamplesUp (subBlock);
-            oversampler.processSamplesDown (subBlock);
+            oversampler->processSamplesUp (subBlock);
+            oversampler->processSamplesDown (subBlock);
         }
     });
 }

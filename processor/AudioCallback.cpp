@@ -1,14 +1,13 @@
 #include "processor/QN48AudioProcessor.h"
 
+#include "processor/engine/TopDownOversampler.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 namespace
 {
-// Up to this rate the oversampler runs at 4x (two 2x stages); above it at 2x.
-constexpr double fourTimesUpTo = 60000.0;
-
 // Marks the end of prepareToPlay on every way out of it, exceptions included.
 struct PrepMark
 {
@@ -66,13 +65,8 @@ void QN48AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
 
     sampleRate = newSampleRate;
     subBlockLength = kwep::gridLength;
-    oversamplingStages = newSampleRate <= fourTimesUpTo ? 2 : 1;
-
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        2, static_cast<size_t> (oversamplingStages),
-        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-    oversampler->initProcessing (static_cast<size_t> (kwep::gridLength));
-    oversampler->reset();
+    oversamplingStages = td::oversamplingStagesFor (newSampleRate);
+    oversampler = td::makeOversampler (oversamplingStages);
 
     topDownLatency = static_cast<int> (std::lround (oversampler->getLatencyInSamples()));
 
