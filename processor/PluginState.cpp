@@ -30,13 +30,10 @@ constexpr int designWidth = 760;
 
 // States older than version 3 ran the compressor at this threshold.
 constexpr float legacyThresholdDb = -14.0f;
-// Version 3 kept the threshold as a root property, within the threshold's range.
+// Version 3 kept the threshold as a root property; it is taken within the parameter's range.
 constexpr double rootThresholdDefaultDb = -20.0;
-constexpr double thresholdMinDb = -30.0;
-constexpr double thresholdMaxDb = 0.0;
 
 constexpr int noUpPreset = -1;
-constexpr int lastUpPreset = 7;
 
 namespace prop
 {
@@ -227,13 +224,17 @@ void QN48AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     uiWidth.exchange (rescaledWidth (tree));
     currentProgram.exchange (storedWholeNumber (tree, prop::program, 0, 0, getNumPrograms() - 1));
+    const auto lastUpPreset = static_cast<int> (upPresets().size()) - 1;
     upPreset.exchange (storedWholeNumber (tree, prop::upPreset, noUpPreset, noUpPreset, lastUpPreset));
 
     const auto version = storedWholeNumber (tree, prop::stateVersion, versionWithoutVersion,
                                             std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    auto& threshold = *apvts.getParameter (qn48::ids::threshold);
+    const auto& thresholdRange = threshold.getNormalisableRange();
     const auto migratedThreshold = version < versionWithRootThreshold
         ? legacyThresholdDb
-        : static_cast<float> (juce::jlimit (thresholdMinDb, thresholdMaxDb,
+        : static_cast<float> (juce::jlimit (static_cast<double> (thresholdRange.start),
+                                            static_cast<double> (thresholdRange.end),
                                             storedNumber (tree, prop::threshold).value_or (rootThresholdDefaultDb)));
 
     for (const auto* name : { prop::uiWidth, prop::uiDesign, prop::program, prop::upPreset, prop::application,
@@ -244,5 +245,5 @@ void QN48AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     apvts.replaceState (tree);
 
     if (version <= versionWithRootThreshold)
-        kwep::setPlainAsGesture (*apvts.getParameter (qn48::ids::threshold), migratedThreshold);
+        kwep::setPlainAsGesture (threshold, migratedThreshold);
 }

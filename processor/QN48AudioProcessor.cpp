@@ -2,11 +2,10 @@
 
 #include "editor/kit/Fonts.h"
 #include "processor/ParameterIds.h"
+#include "processor/Programs.h"
 
 namespace
 {
-constexpr int programCount = 9;
-
 // The destructor waits this long, in steps, for a running font warm-up.
 constexpr int fontWaitSteps = 300;
 constexpr int fontWaitStepMs = 10;
@@ -134,7 +133,8 @@ bool QN48AudioProcessor::hasEditor() const
 
 int QN48AudioProcessor::getNumPrograms()
 {
-    return programCount;
+    // "Default", then one program per application.
+    return static_cast<int> (qn48::applications().size()) + 1;
 }
 
 int QN48AudioProcessor::getCurrentProgram()
