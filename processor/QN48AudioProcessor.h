@@ -78,6 +78,8 @@ public:
     // Switches to Top Down (0) or Bottom Up (any other value) from a clean slate.
     void switchMode (int mode);
 
+    bool isBottomUp() const;
+
     // Reports the latency of the active mode from the message thread, after the audio
     // callback has seen the mode change.
     class LatencySetter : public juce::AsyncUpdater
@@ -195,7 +197,6 @@ private:
         juce::uint64 startTicks;
     };
 
-    bool isBottomUp() const;
     void processTopDown (juce::AudioBuffer<float>& buffer, int channels, int numSamples);
     void prepareTopDown();
     td::Targets topDownTargets() const;

@@ -4,6 +4,7 @@
 #include "editor/kit/TracePaint.h"
 #include "editor/panel/Glow.h"
 #include "editor/panel/Palette.h"
+#include "processor/ParameterGesture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,6 @@ namespace qn48ui
 {
 namespace
 {
-constexpr float plotLeft = 40.0f;
-constexpr float plotTop = 10.0f;
 constexpr float lineReach = 9.0f;     // how far from the threshold line the mouse still grabs it
 constexpr float tagReach = 44.0f;     // left of the plot, over the tag
 constexpr std::array<float, 4> gridLevels { 0.0f, -12.0f, -24.0f, -36.0f };
@@ -27,13 +26,10 @@ float largest (const std::array<float, graph::historyLength>& history)
 // press opened one) the change joins it; otherwise it is a gesture of its own.
 void setToDefault (juce::RangedAudioParameter& parameter, bool gestureOpen)
 {
-    if (! gestureOpen)
-        parameter.beginChangeGesture();
-
-    parameter.setValueNotifyingHost (parameter.getDefaultValue());
-
-    if (! gestureOpen)
-        parameter.endChangeGesture();
+    if (gestureOpen)
+        parameter.setValueNotifyingHost (parameter.getDefaultValue());
+    else
+        kwep::setDefaultAsGesture (parameter);
 }
 
 void setPlain (juce::RangedAudioParameter& parameter, float plain)
@@ -75,8 +71,6 @@ void Display::paint (juce::Graphics& g)
 {
     const TracePaint timing (traceDisplayMs);
 
-    plotArea = graph::plotAreaFor ((float) getWidth(), (float) getHeight());
-
     paintGrid (g);
     paintLevelTraces (g);
     paintThreshold (g);
@@ -93,7 +87,7 @@ void Display::paintGrid (juce::Graphics& g) const
     {
         const auto y = graph::levelY (p, v);
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (v == 0.0f ? 18 : 9)));
-        g.fillRect (juce::Rectangle<float> (plotLeft, y, p.getWidth(), 1.0f));
+        g.fillRect (juce::Rectangle<float> (p.getX(), y, p.getWidth(), 1.0f));
 
         if (graph::gridLabelShown (v, thresholdDb))
         {
@@ -127,7 +121,7 @@ void Display::paintLevelTraces (juce::Graphics& g) const
         area.lineTo (p.getX(), p.getBottom());
         area.closeSubPath();
 
-        g.setGradientFill (juce::ColourGradient::vertical (ck::col::vfd.withAlpha ((juce::uint8) 0x1f), plotTop,
+        g.setGradientFill (juce::ColourGradient::vertical (ck::col::vfd.withAlpha ((juce::uint8) 0x1f), p.getY(),
                                                            ck::col::vfd.withAlpha ((juce::uint8) 0), p.getBottom()));
         g.fillPath (area);
         g.setColour (ck::col::vfd.withAlpha ((juce::uint8) 0x40));
@@ -150,7 +144,7 @@ void Display::paintThreshold (juce::Graphics& g) const
     const auto ty = graph::levelY (p, thresholdDb);
     const auto alpha = ! compressorIn ? 0x40 : ((thresholdHover || draggingThreshold) ? 0xff : 0xbf);
 
-    const juce::Line<float> line (plotLeft, ty, p.getRight(), ty);
+    const juce::Line<float> line (p.getX(), ty, p.getRight(), ty);
 
     if (line.getLength() >= 0.1f)
     {
@@ -180,14 +174,14 @@ void Display::paintGainReduction (juce::Graphics& g) const
     const auto p = plotArea;
     const auto trace = graph::tracePath (tracePoints (grHistory, true));
     auto area = trace;
-    area.lineTo (p.getRight(), plotTop);
-    area.lineTo (plotLeft, plotTop);
+    area.lineTo (p.getRight(), p.getY());
+    area.lineTo (p.getX(), p.getY());
     area.closeSubPath();
 
     g.beginTransparencyLayer (opacity);
 
-    g.setGradientFill (juce::ColourGradient::vertical (ck::col::hot.withAlpha ((juce::uint8) 0x2e), plotTop,
-                                                       ck::col::hot.withAlpha ((juce::uint8) 0x05), plotTop + 0.4f * p.getHeight()));
+    g.setGradientFill (juce::ColourGradient::vertical (ck::col::hot.withAlpha ((juce::uint8) 0x2e), p.getY(),
+                                                       ck::col::hot.withAlpha ((juce::uint8) 0x05), p.getY() + 0.4f * p.getHeight()));
     g.fillPath (area);
 
     const juce::PathStrokeType round (5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
@@ -222,7 +216,7 @@ void Display::paintReadout (juce::Graphics& g) const
 
     g.setColour (draggingInput ? ck::col::vfd : ck::col::label);
     g.setFont (font);
-    g.drawText (graph::withMinusSigns (text), box, juce::Justification::centred, false);
+    g.drawText (text, box, juce::Justification::centred, false);
 }
 
 void Display::paintStatus (juce::Graphics& g) const

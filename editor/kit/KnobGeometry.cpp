@@ -11,11 +11,6 @@ constexpr float reachInset = 8.0f;
 constexpr float bodyScale = 0.8f;
 constexpr float disabledDimming = 0.4f;
 
-bool isEndTick (int index)
-{
-    return index == 0 || index == knobTickCount - 1;
-}
-
 juce::uint8 dimmedAlpha (float alpha, bool enabled)
 {
     return (juce::uint8) juce::jmin (255, juce::roundToInt (alpha * (enabled ? 1.0f : disabledDimming)));
@@ -38,6 +33,11 @@ KnobGeometry knobGeometry (juce::Rectangle<int> area, float diameter, float posi
     return k;
 }
 
+bool knobEndTick (int index)
+{
+    return index == 0 || index == knobTickCount - 1;
+}
+
 float knobTickAngle (int index, float startAngle, float endAngle)
 {
     return startAngle + (float) index * (endAngle - startAngle) / (float) (knobTickCount - 1);
@@ -45,7 +45,7 @@ float knobTickAngle (int index, float startAngle, float endAngle)
 
 juce::uint8 knobTickAlpha (int index, bool enabled)
 {
-    return dimmedAlpha (isEndTick (index) ? 242.0f : 191.0f, enabled);
+    return dimmedAlpha (knobEndTick (index) ? 242.0f : 191.0f, enabled);
 }
 
 juce::uint8 knobPointerAlpha (bool enabled)

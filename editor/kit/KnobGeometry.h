@@ -21,6 +21,7 @@ KnobGeometry knobGeometry (juce::Rectangle<int> area, float diameter, float posi
 // The scale: 11 ticks from the start to the end angle; the two end ticks are longer and
 // brighter. A disabled knob dims its ticks and pointer to 0.4.
 inline constexpr int knobTickCount = 11;
+bool knobEndTick (int index);
 float knobTickAngle (int index, float startAngle, float endAngle);
 juce::uint8 knobTickAlpha (int index, bool enabled);
 juce::uint8 knobPointerAlpha (bool enabled);

@@ -27,6 +27,7 @@ LinkGlyph::LinkGlyph (juce::RangedAudioParameter& gainMode)
                 "Click to switch Link on or off (Auto is in the GAIN keys).");
     setTitle ("Link Input and Output");
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setRepaintsOnMouseActivity (true);   // the rings brighten under the mouse
     attachment.sendInitialUpdate();
 }
 
@@ -71,16 +72,6 @@ void LinkGlyph::paint (juce::Graphics& g)
         g.drawText ("AUTO", juce::Rectangle<float> (0.0f, cy + 7.0f, w, juce::jmax (h - (cy + 7.0f), 0.0f)),
                     juce::Justification::centredTop, false);
     }
-}
-
-void LinkGlyph::mouseEnter (const juce::MouseEvent&)
-{
-    repaint();
-}
-
-void LinkGlyph::mouseExit (const juce::MouseEvent&)
-{
-    repaint();
 }
 
 // A press dragged off the glyph before release does not toggle.

@@ -14,8 +14,6 @@ public:
     ~LinkGlyph() override;
 
     void paint (juce::Graphics& g) override;
-    void mouseEnter (const juce::MouseEvent& event) override;
-    void mouseExit (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
 
     // The gain mode a click sets: Off becomes Link; Link and Auto become Off.

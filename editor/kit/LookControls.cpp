@@ -90,7 +90,7 @@ juce::Font Look::getComboBoxFont (juce::ComboBox&)
 void Look::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
     label.setBounds (5, 1, box.getWidth() - 30, box.getHeight() - 2);
-    label.setFont (sans (15.0f, 1, 0.0f));
+    label.setFont (getComboBoxFont (box));
 }
 
 void Look::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)

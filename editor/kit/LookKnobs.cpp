@@ -3,6 +3,7 @@
 #include "editor/kit/Look.h"
 
 #include "editor/kit/Fonts.h"
+#include "editor/kit/GraphScales.h"
 #include "editor/kit/KnobGeometry.h"
 #include "editor/panel/Palette.h"
 
@@ -91,11 +92,11 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
     for (int i = 0; i < knobTickCount; ++i)
     {
         const auto angle = knobTickAngle (i, rotaryStartAngle, rotaryEndAngle);
-        const auto inner = (i == 0 || i == knobTickCount - 1) ? r - 6.5f : r - 5.0f;
-        const auto direction = juce::Point<float> (std::sin (angle), -std::cos (angle));
+        const auto inner = knobEndTick (i) ? r - 6.5f : r - 5.0f;
 
         g.setColour (ck::col::label.withAlpha (knobTickAlpha (i, enabled)));
-        g.drawLine ({ centre + direction * (r - 0.5f), centre + direction * inner }, 1.6f);
+        g.drawLine ({ centre.getPointOnCircumference (r - 0.5f, angle), centre.getPointOnCircumference (inner, angle) },
+                    1.6f);
     }
 
     const auto turn = juce::AffineTransform::rotation (knob.angle).translated (centre);
@@ -191,7 +192,7 @@ void Look::drawLabel (juce::Graphics& g, juce::Label& label)
         g.setColour (hot ? colours::text : colours::dim);
 
     g.setFont (label.getFont());
-    g.drawText (label.getText().replace ("-", juce::String::charToString (0x2212)), label.getLocalBounds(),
+    g.drawText (graph::withMinusSigns (label.getText()), label.getLocalBounds(),
                 juce::Justification::centred, false);
 }
 

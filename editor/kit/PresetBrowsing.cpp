@@ -3,12 +3,16 @@
 #include "editor/kit/PresetWindow.h"
 #include "processor/QN48AudioProcessor.h"
 
+#include <tuple>
+#include <type_traits>
+
 namespace qn48ui
 {
 namespace
 {
-constexpr int upEntries = 9;          // "Default" and the eight presets
-constexpr int lastUpPreset = 7;
+constexpr int upPresetCount = (int) std::tuple_size_v<std::decay_t<decltype (QN48AudioProcessor::upPresets())>>;
+constexpr int upEntries = upPresetCount + 1;   // "Default" and the presets
+constexpr int lastUpPreset = upPresetCount - 1;
 constexpr int defaultUpPreset = -1;
 constexpr int firstUpPresetId = 2;    // menu id of preset 0; "Default" is 1
 
@@ -28,7 +32,7 @@ constexpr MenuSection programSections[] {
 
 bool browsesBottomUp (QN48AudioProcessor& processor)
 {
-    return processor.modeValue != nullptr && processor.modeValue->load() > 0.5f;
+    return processor.isBottomUp();
 }
 
 juce::String presetWindowText (QN48AudioProcessor& processor)
@@ -46,14 +50,16 @@ juce::String presetWindowText (QN48AudioProcessor& processor)
     return processor.getProgramName (processor.getCurrentProgram());
 }
 
+// The ring counts from "Default" at 0, so a preset sits at upPreset + 1; adding upEntries
+// keeps the remainder of a step back from Default positive.
 int previousUpPreset (int upPreset)
 {
-    return ((upPreset + 9) % upEntries) - 1;
+    return ((upPreset + upEntries) % upEntries) - 1;
 }
 
 int nextUpPreset (int upPreset)
 {
-    return ((upPreset + 11) % upEntries) - 1;
+    return ((upPreset + 2 + upEntries) % upEntries) - 1;
 }
 
 int previousProgram (int programCount, int currentProgram)

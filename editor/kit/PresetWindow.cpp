@@ -29,7 +29,11 @@ constexpr InnerShadow innerShadows[] {
 };
 } // namespace
 
-PresetWindow::PresetWindow() = default;
+PresetWindow::PresetWindow()
+{
+    setRepaintsOnMouseActivity (true);   // the name and caret brighten under the mouse
+}
+
 PresetWindow::~PresetWindow() = default;
 
 juce::Rectangle<float> PresetWindow::textArea (float width, float height)
@@ -42,16 +46,6 @@ std::array<juce::Point<float>, 3> PresetWindow::caretPoints (float width, float 
     return { { { width - 17.0f, height / 2.0f - 2.0f },
                { width - 13.0f, height / 2.0f + 2.5f },
                { width - 9.0f, height / 2.0f - 2.0f } } };
-}
-
-void PresetWindow::mouseEnter (const juce::MouseEvent&)
-{
-    repaint();
-}
-
-void PresetWindow::mouseExit (const juce::MouseEvent&)
-{
-    repaint();
 }
 
 // Opens on release, and only for a plain click: a press that turned into a drag is not one.

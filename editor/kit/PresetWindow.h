@@ -16,8 +16,6 @@ public:
     PresetWindow();
     ~PresetWindow() override;
 
-    void mouseEnter (const juce::MouseEvent& event) override;
-    void mouseExit (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
 

@@ -1,6 +1,7 @@
 #include "editor/kit/Segments.h"
 
 #include "editor/kit/Fonts.h"
+#include "editor/panel/Key.h"
 #include "editor/panel/Lamp.h"
 #include "editor/panel/Palette.h"
 
@@ -77,20 +78,24 @@ void paintSegments (juce::Graphics& g, juce::Rectangle<float> bounds, const juce
         g.beginTransparencyLayer (dimmedOpacity);
 
     const auto s = segmentLayout (bounds, n);
-    const auto bw = s.bodyWidth;
-    const auto bh = s.bodyHeight;
-    const auto withLamps = bounds.getHeight() > 16.0f;
 
     for (int i = 0; i < n; ++i)
     {
         const auto lit = isLit (i);
         const auto hovered = i == hoverIndex;
-        const auto kx = bounds.getX() + (float) i * s.pitch + 0.5f;
-        const auto ky = bounds.getY() + 0.5f + (lit ? 1.0f : 0.0f);
-        const auto body = juce::Rectangle<float> (kx, ky, bw, bh);
+
+        // A lit segment is a key held down: same cap and lip as the panel's push keys.
+        const auto key = ck::keyGeometry ({ bounds.getX() + (float) i * s.pitch, bounds.getY(), s.width,
+                                            bounds.getHeight() },
+                                          lit);
+        const auto body = key.body;
+        const auto kx = body.getX();
+        const auto ky = body.getY();
+        const auto bw = body.getWidth();
+        const auto bh = body.getHeight();
 
         g.setColour (ck::col::lip);
-        g.fillRoundedRectangle (kx, ky + (lit ? 0.5f : 1.5f), bw, bh, corner);
+        g.fillRoundedRectangle (key.lip, corner);
 
         const auto top = lit ? ck::col::keyBot.darker (0.3f)
                              : (hovered ? ck::col::keyTop.brighter (0.07f) : ck::col::keyTop);
@@ -118,7 +123,7 @@ void paintSegments (juce::Graphics& g, juce::Rectangle<float> bounds, const juce
         const auto captionWidth = segmentCaptionWidth (caption, font);
         const auto gx = kx + bw / 2.0f - (captionWidth + s.lampSpace) / 2.0f;
 
-        if (withLamps)
+        if (s.lampSpace > 0.0f)
             ck::paintLamp (g, { gx + 2.5f, ky + bh / 2.0f }, segmentLamp, lit, ck::col::led);
 
         g.setColour (lit || hovered ? ck::col::ink : ck::col::legend);

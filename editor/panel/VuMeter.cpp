@@ -148,7 +148,7 @@ MeterGeometry meterGeometry (juce::Rectangle<float> bounds)
 
 juce::Point<float> pointOnDial (juce::Point<float> pivot, float angle, float distance)
 {
-    return { pivot.x + distance * std::sin (angle), pivot.y - distance * std::cos (angle) };
+    return pivot.getPointOnCircumference (distance, angle);
 }
 
 juce::Line<float> needleLine (const MeterGeometry& geometry, float angle)
