@@ -224,8 +224,7 @@ void QN48AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     uiWidth.exchange (rescaledWidth (tree));
     currentProgram.exchange (storedWholeNumber (tree, prop::program, 0, 0, getNumPrograms() - 1));
-    const auto lastUpPreset = static_cast<int> (upPresets().size()) - 1;
-    upPreset.exchange (storedWholeNumber (tree, prop::upPreset, noUpPreset, noUpPreset, lastUpPreset));
+    upPreset.exchange (storedWholeNumber (tree, prop::upPreset, noUpPreset, noUpPreset, upPresetCount - 1));
 
     const auto version = storedWholeNumber (tree, prop::stateVersion, versionWithoutVersion,
                                             std::numeric_limits<int>::min(), std::numeric_limits<int>::max());

@@ -51,9 +51,9 @@ float applicationThreshold (int program)
 }
 } // namespace qn48
 
-const std::array<QN48AudioProcessor::UpPreset, 8>& QN48AudioProcessor::upPresets()
+const std::array<QN48AudioProcessor::UpPreset, QN48AudioProcessor::upPresetCount>& QN48AudioProcessor::upPresets()
 {
-    static const std::array<UpPreset, 8> table { {
+    static const std::array<UpPreset, upPresetCount> table { {
         { "Snare Body", 9.0f, 2.0f, 60.0f, 1000.0f, 120.0f, 100.0f, 0 },
         { "Toms", 10.0f, 2.0f, 70.0f, 1000.0f, 70.0f, 100.0f, 0 },
         { "Ghost Notes", 8.0f, 2.5f, -60.0f, 150.0f, 120.0f, 100.0f, 2 },

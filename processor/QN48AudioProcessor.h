@@ -70,7 +70,8 @@ public:
     };
 
     // The eight Bottom Up presets, index 0 to 7 (-1 is "Default").
-    static const std::array<UpPreset, 8>& upPresets();
+    static constexpr int upPresetCount = 8;
+    static const std::array<UpPreset, upPresetCount>& upPresets();
 
     // Applies a Bottom Up preset (-1 for "Default"); the editor calls it in Bottom Up mode.
     void applyUpPreset (int index);

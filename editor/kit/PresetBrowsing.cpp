@@ -3,16 +3,12 @@
 #include "editor/kit/PresetWindow.h"
 #include "processor/QN48AudioProcessor.h"
 
-#include <tuple>
-#include <type_traits>
-
 namespace qn48ui
 {
 namespace
 {
-constexpr int upPresetCount = (int) std::tuple_size_v<std::decay_t<decltype (QN48AudioProcessor::upPresets())>>;
-constexpr int upEntries = upPresetCount + 1;   // "Default" and the presets
-constexpr int lastUpPreset = upPresetCount - 1;
+constexpr int upEntries = QN48AudioProcessor::upPresetCount + 1; // "Default" and the presets
+constexpr int lastUpPreset = QN48AudioProcessor::upPresetCount - 1;
 constexpr int defaultUpPreset = -1;
 constexpr int firstUpPresetId = 2;    // menu id of preset 0; "Default" is 1
 
