@@ -46,7 +46,7 @@ struct UsedProcessor
     UsedProcessor()
     {
         kwep::setAsGesture (*processor.apvts.getParameter (ids::threshold), 0.3f);
-        kweptest::pumpMessagesUntil ([this] { return ! processor.paramUndo->commitPending; }, 2000);
+        kweptest::waitForUndoCommit (*processor.paramUndo);
         values = kweptest::moveAwayFromDefaults (processor, { ids::threshold });
         processor.uiWidth = 900;
         processor.currentProgram = 4;
@@ -496,12 +496,11 @@ TEST_P (UndoAfterRestore, StartsAFreshHistoryWithTheUsersFirstChange)
     const auto& c = GetParam();
     kweptest::ProcessorHarness h;
     auto& undo = *h.processor().paramUndo;
-    const auto committed = [&undo] { return kweptest::pumpMessagesUntil ([&undo] { return ! undo.commitPending; }, 2000); };
 
     kwep::setPlainAsGesture (h.parameter (ids::mix), 20.0f);
-    ASSERT_TRUE (committed());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
     kwep::setPlainAsGesture (h.parameter (ids::mix), 30.0f);
-    ASSERT_TRUE (committed());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
     ASSERT_TRUE (undo.undo());
 
     const auto block = kweptest::stateBlock (stateText (
@@ -530,7 +529,7 @@ TEST_P (UndoAfterRestore, StartsAFreshHistoryWithTheUsersFirstChange)
     EXPECT_FLOAT_EQ (h.get (ids::mix), 60.0f);
 
     kwep::setPlainAsGesture (h.parameter (ids::attack), 9.0f);
-    ASSERT_TRUE (committed());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
     ASSERT_TRUE (undo.undo());
     EXPECT_NEAR (h.get (ids::attack), 25.0f, 0.001f);
     EXPECT_FLOAT_EQ (h.get (ids::threshold), c.threshold);
