@@ -1,10 +1,12 @@
 # The test host: loads the built VST3 and LV2 through JUCE's own hosting classes, as a DAW
 # would. It is its own JUCE application (hosting is compiled in), so it does not link the
-# plug-in's library.
+# plug-in's library, nor the test support built on it; of that support it compiles only the
+# signals, which need nothing but the standard library.
 juce_add_console_app(kwep_host_tests PRODUCT_NAME "kwep_host_tests")
 
 file(GLOB KWEP_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/host/*.cpp")
-target_sources(kwep_host_tests PRIVATE ${KWEP_HOST_TEST_SOURCES})
+target_sources(kwep_host_tests PRIVATE ${KWEP_HOST_TEST_SOURCES}
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/Signals.cpp")
 target_include_directories(kwep_host_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
 
 target_compile_definitions(kwep_host_tests PRIVATE

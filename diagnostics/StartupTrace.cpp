@@ -64,13 +64,21 @@ juce::String StartupTrace::linePrefix (double elapsedMs)
 
 void StartupTrace::mark (const juce::String& text)
 {
+    mark (juce::StringArray (text));
+}
+
+void StartupTrace::mark (const juce::StringArray& lines)
+{
     const juce::ScopedLock hold (lock);
 
     if (stream == nullptr)
         return;
 
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - startMs;
-    stream->writeText (linePrefix (elapsed) + text + "\n", false, false, nullptr);
+    const auto prefix = linePrefix (juce::Time::getMillisecondCounterHiRes() - startMs);
+
+    for (const auto& line : lines)
+        stream->writeText (prefix + line + "\n", false, false, nullptr);
+
     stream->flush();
 }
 

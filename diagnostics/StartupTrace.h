@@ -20,6 +20,10 @@ public:
     // Writes "<elapsed ms, one decimal, padded to 8> ms  <text>\n" when an output is attached.
     void mark (const juce::String& text);
 
+    // Writes each line as mark does, all with one time and under one hold of the lock, so
+    // that no mark from another thread falls between them.
+    void mark (const juce::StringArray& lines);
+
     // Gives the trace somewhere to write (tools and tests; the plug-in never calls it).
     void setOutput (std::unique_ptr<juce::OutputStream> newStream);
 

@@ -140,27 +140,11 @@ void TraceWatcher::reportStall (double t, bool audioGap, double sinceAudio, doub
                                           "audio thread (last to run the plug-in)", shouldStop));
 
     if (! context.shouldExit())
-        writeSnapshotLines (lines);
+        trace.mark (lines);
 
     lastStallMs = t;
     stallActive = true;
     stallWasAudio = audioGap;
-}
-
-void TraceWatcher::writeSnapshotLines (const juce::StringArray& lines)
-{
-    // One hold of the lock for the whole block, so that no other mark falls between its lines.
-    const juce::ScopedLock hold (trace.lock);
-
-    if (trace.stream == nullptr)
-        return;
-
-    const auto prefix = StartupTrace::linePrefix (context.nowMs() - trace.startMs);
-
-    for (const auto& line : lines)
-        trace.stream->writeText (prefix + line + "\n", false, false, nullptr);
-
-    trace.stream->flush();
 }
 
 void TraceWatcher::endStallIfOver (double sinceAudio, bool pingAnswered)

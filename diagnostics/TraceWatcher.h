@@ -59,7 +59,6 @@ public:
 
 private:
     void reportStall (double t, bool audioGap, double sinceAudio, double msgWait);
-    void writeSnapshotLines (const juce::StringArray& lines);
     void endStallIfOver (double sinceAudio, bool pingAnswered);
     void writeSummary (double t);
 

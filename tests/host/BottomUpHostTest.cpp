@@ -1,6 +1,7 @@
 // Bottom Up mode in the built VST3 and LV2, as a DAW sees it: the latency it reports follows
 // the mode, and quiet audio comes out lifted.
 #include "tests/host/PluginLoader.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +14,6 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 constexpr int bottomUpLatency = 72; // the 1.5 ms look-ahead at 48 kHz
-
-std::vector<float> tone (float peakDb, int numSamples)
-{
-    std::vector<float> out (static_cast<size_t> (numSamples));
-    const auto amplitude = std::pow (10.0f, peakDb / 20.0f);
-
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = amplitude * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) i / rate));
-
-    return out;
-}
-
-double rmsDb (const std::vector<float>& signal, size_t start)
-{
-    double sum = 0.0;
-    for (auto i = start; i < signal.size(); ++i)
-        sum += static_cast<double> (signal[i]) * signal[i];
-    return 10.0 * std::log10 (sum / static_cast<double> (signal.size() - start));
-}
 
 class BottomUpHost : public ::testing::TestWithParam<Format>
 {
@@ -65,14 +47,6 @@ protected:
         }
     }
 
-    bool latencyBecomes (int expected)
-    {
-        for (int attempt = 0; attempt < 200 && plugin->getLatencySamples() != expected; ++attempt)
-            runHostFor (1);
-
-        return plugin->getLatencySamples() == expected;
-    }
-
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::AudioProcessorParameter* mode = nullptr;
 };
@@ -86,28 +60,28 @@ TEST_P (BottomUpHost, LatencyFollowsTheMode)
     ASSERT_NE (topDown, bottomUpLatency);
 
     mode->setValue (1.0f);
-    EXPECT_TRUE (latencyBecomes (bottomUpLatency)) << plugin->getLatencySamples();
+    EXPECT_EQ (playUntilLatency (*plugin, bottomUpLatency, blockSize), bottomUpLatency);
 
     mode->setValue (0.0f);
-    EXPECT_TRUE (latencyBecomes (topDown)) << plugin->getLatencySamples();
+    EXPECT_EQ (playUntilLatency (*plugin, topDown, blockSize), topDown);
 }
 
 // At the defaults a steady -40 dBFS tone is lifted by about 7 dB.
 TEST_P (BottomUpHost, LiftsQuietAudio)
 {
     mode->setValue (1.0f);
-    ASSERT_TRUE (latencyBecomes (bottomUpLatency));
+    ASSERT_EQ (playUntilLatency (*plugin, bottomUpLatency, blockSize), bottomUpLatency);
 
-    const auto input = tone (-40.0f, static_cast<int> (rate));
+    const auto input = kweptest::sine (1000.0, rate, kweptest::fromDb (-40.0f), static_cast<int> (rate));
     const auto output = runPlugin (*plugin, input, 2, blockSize);
-    const auto tail = input.size() * 3 / 4;
+    const auto tail = static_cast<int> (input.size() * 3 / 4);
 
     for (const auto& channel : output)
     {
         for (const auto sample : channel)
             ASSERT_TRUE (std::isfinite (sample));
 
-        EXPECT_NEAR (rmsDb (channel, tail) - rmsDb (input, tail), 6.96, 0.1);
+        EXPECT_NEAR (kweptest::rmsDb (channel, tail) - kweptest::rmsDb (input, tail), 6.96, 0.1);
     }
 }
 

@@ -1,5 +1,6 @@
 // What a DAW sees when it loads the built VST3 and LV2 binaries.
 #include "tests/host/PluginLoader.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -152,11 +153,7 @@ TEST_P (LoadedPlugin, PassesFiniteAudioAtCommonRates)
         ASSERT_NE (plugin, nullptr);
         plugin->prepareToPlay (rate, 256);
 
-        std::vector<float> input (static_cast<size_t> (rate / 4));
-
-        for (size_t i = 0; i < input.size(); ++i)
-            input[i] = 0.3f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) i / rate));
-
+        const auto input = kweptest::sine (1000.0, rate, 0.3f, static_cast<int> (rate / 4));
         const auto output = runPlugin (*plugin, input, 2, 256);
         double energy = 0.0;
 

@@ -89,4 +89,20 @@ std::vector<std::vector<float>> runPlugin (juce::AudioPluginInstance& plugin, co
 
     return output;
 }
+
+int playUntilLatency (juce::AudioPluginInstance& plugin, int expected, int blockSize)
+{
+    const std::vector<float> silence (static_cast<size_t> (blockSize), 0.0f);
+
+    for (int round = 0; round < 400; ++round)
+    {
+        runPlugin (plugin, silence, 2, blockSize);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        if (plugin.getLatencySamples() == expected)
+            break;
+    }
+
+    return plugin.getLatencySamples();
+}
 } // namespace kwephost

@@ -34,4 +34,11 @@ juce::String hostParameterId (Format format, const juce::String& parameterId);
 // Runs the plug-in over a signal copied to each channel, in blocks; returns the channels.
 std::vector<std::vector<float>> runPlugin (juce::AudioPluginInstance& plugin, const std::vector<float>& input,
                                            int numChannels, int blockSize);
+
+// Plays stereo blocks of silence and runs the message loop between them, as a DAW does,
+// until the plug-in reports the expected latency or about two seconds have passed; returns
+// the latency it reports then. Both are needed: the LV2 host reads the latency port after a
+// run, while a VST3 plug-in announces a change from its own message thread and the host
+// takes it on this one.
+int playUntilLatency (juce::AudioPluginInstance& plugin, int expected, int blockSize);
 } // namespace kwephost

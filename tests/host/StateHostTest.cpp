@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 
 namespace kwephost
 {
@@ -45,24 +44,6 @@ protected:
         return *p;
     }
 
-    // Plays blocks and lets the host's message loop run, as a DAW does between its calls,
-    // until the condition holds (or a generous number of rounds has passed).
-    static bool playUntil (juce::AudioPluginInstance& plugin, const std::function<bool()>& condition)
-    {
-        const std::vector<float> silence (blockSize);
-
-        for (int round = 0; round < 400; ++round)
-        {
-            runPlugin (plugin, silence, 2, blockSize);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-            if (condition())
-                return true;
-        }
-
-        return false;
-    }
-
     static void play (juce::AudioPluginInstance& plugin, int blocks = 2)
     {
         runPlugin (plugin, std::vector<float> (static_cast<size_t> (blockSize * blocks)), 2, blockSize);
@@ -88,7 +69,7 @@ TEST_P (StateThroughHost, AProjectReopensWithEverySetting)
     }
 
     // The state asks for Bottom Up; waiting for its latency also lets the mode change settle.
-    ASSERT_TRUE (playUntil (*saved, [&saved] { return saved->getLatencySamples() == bottomUpLatency; }));
+    ASSERT_EQ (playUntilLatency (*saved, bottomUpLatency, blockSize), bottomUpLatency);
 
     juce::MemoryBlock state;
     saved->getStateInformation (state);
@@ -97,7 +78,7 @@ TEST_P (StateThroughHost, AProjectReopensWithEverySetting)
     auto reopened = load();
     ASSERT_NE (reopened, nullptr);
     reopened->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    EXPECT_TRUE (playUntil (*reopened, [&reopened] { return reopened->getLatencySamples() == bottomUpLatency; }));
+    EXPECT_EQ (playUntilLatency (*reopened, bottomUpLatency, blockSize), bottomUpLatency);
 
     for (const auto* id : ourIds)
     {

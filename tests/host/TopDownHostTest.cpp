@@ -1,35 +1,14 @@
 // The built VST3 and LV2 in Top Down mode, as a DAW sees them: the latency they report and
 // the compression they apply.
 #include "tests/host/PluginLoader.h"
+#include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace kwephost
 {
 namespace
 {
-std::vector<float> sine (double frequency, double rate, float amplitude, int numSamples)
-{
-    std::vector<float> out (static_cast<size_t> (numSamples));
-
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = amplitude * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (double) i / rate));
-
-    return out;
-}
-
-float peakDb (const std::vector<float>& signal, size_t from)
-{
-    float peak = 0.0f;
-
-    for (size_t i = from; i < signal.size(); ++i)
-        peak = std::max (peak, std::abs (signal[i]));
-
-    return 20.0f * std::log10 (std::max (peak, 1.0e-12f));
-}
-
 class TopDownHost : public ::testing::TestWithParam<Format>
 {
 protected:
@@ -54,19 +33,6 @@ protected:
     }
 };
 
-// The latency a loaded plug-in reports, once it had the chance to: the LV2 host reads the
-// latency port after a run; the VST3 plug-in announces a change from its own message thread,
-// and the host takes it on this one.
-int reportedLatency (juce::AudioPluginInstance& plugin, int expected)
-{
-    runPlugin (plugin, std::vector<float> (256, 0.0f), 2, 256);
-
-    for (int attempt = 0; attempt < 200 && plugin.getLatencySamples() != expected; ++attempt)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-    return plugin.getLatencySamples();
-}
-
 // 6 samples of oversampler latency at 4x (up to 60 kHz), 4 at 2x.
 TEST_P (TopDownHost, ReportsTheOversamplerLatency)
 {
@@ -81,7 +47,7 @@ TEST_P (TopDownHost, ReportsTheOversamplerLatency)
         SCOPED_TRACE (c.rate);
         auto plugin = loadAndPrepare (c.rate, 256);
         ASSERT_NE (plugin, nullptr);
-        EXPECT_EQ (reportedLatency (*plugin, c.latency), c.latency);
+        EXPECT_EQ (playUntilLatency (*plugin, c.latency, 256), c.latency);
         plugin->releaseResources();
     }
 }
@@ -98,11 +64,11 @@ TEST_P (TopDownHost, CompressesASineAboveTheThreshold)
     setNormalised (*plugin, "weight", 0.0f);
     setNormalised (*plugin, "gainMode", 0.0f);         // "Off"
 
-    const auto input = sine (1000.0, rate, std::pow (10.0f, -10.0f / 20.0f), static_cast<int> (rate));
+    const auto input = kweptest::sine (1000.0, rate, kweptest::fromDb (-10.0f), static_cast<int> (rate));
     const auto output = runPlugin (*plugin, input, 2, 512);
 
     for (const auto& channel : output)
-        EXPECT_NEAR (peakDb (channel, input.size() * 3 / 4), -17.5f, 0.2f);
+        EXPECT_NEAR (kweptest::peakDb (channel, static_cast<int> (input.size() * 3 / 4)), -17.5f, 0.2f);
 
     plugin->releaseResources();
 }

@@ -12,17 +12,12 @@ std::atomic<int> assertions { 0 };
 
 std::mutex toleratedLock;
 std::string toleratedFile;
-int toleratedCount = 0;
 
 bool isTolerated (const juce::String& message)
 {
     const std::lock_guard<std::mutex> lock (toleratedLock);
 
-    if (toleratedFile.empty() || ! message.contains (" " + toleratedFile + ":"))
-        return false;
-
-    ++toleratedCount;
-    return true;
+    return ! toleratedFile.empty() && message.contains (" " + toleratedFile + ":");
 }
 
 // JUCE_LOG_ASSERTIONS sends each failed jassert here as "JUCE Assertion failure in ...".
@@ -55,19 +50,12 @@ ScopedFrameworkAssertions::ScopedFrameworkAssertions (std::string sourceFileName
 {
     const std::lock_guard<std::mutex> lock (toleratedLock);
     toleratedFile = std::move (sourceFileName);
-    toleratedCount = 0;
 }
 
 ScopedFrameworkAssertions::~ScopedFrameworkAssertions()
 {
     const std::lock_guard<std::mutex> lock (toleratedLock);
     toleratedFile.clear();
-}
-
-int ScopedFrameworkAssertions::count() const
-{
-    const std::lock_guard<std::mutex> lock (toleratedLock);
-    return toleratedCount;
 }
 
 void JuceTestEnvironment::SetUp()

@@ -25,7 +25,7 @@ private:
 // Assertions counted since the start of the run (also those from threads gtest cannot see).
 int assertionCount();
 
-// While it lives, assertions raised in the named framework source file are counted here
+// While it lives, assertions raised in the named framework source file are let through
 // instead of failing the test. For tests that feed the framework malformed input on purpose:
 // its XML parser, for one, asserts on names it then handles.
 class ScopedFrameworkAssertions
@@ -33,8 +33,6 @@ class ScopedFrameworkAssertions
 public:
     explicit ScopedFrameworkAssertions (std::string sourceFileName);
     ~ScopedFrameworkAssertions();
-
-    int count() const;
 
     ScopedFrameworkAssertions (const ScopedFrameworkAssertions&) = delete;
     ScopedFrameworkAssertions& operator= (const ScopedFrameworkAssertions&) = delete;

@@ -1,5 +1,7 @@
 #include "tests/support/MessagePump.h"
 
+#include "processor/ParamUndo.h"
+
 #include <juce_events/juce_events.h>
 
 namespace kweptest
@@ -22,5 +24,10 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
     }
 
     return true;
+}
+
+bool waitForUndoCommit (const kwep::ParamUndo& undo)
+{
+    return pumpMessagesUntil ([&undo] { return ! undo.commitPending; }, 2000);
 }
 } // namespace kweptest

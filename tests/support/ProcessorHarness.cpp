@@ -1,5 +1,7 @@
 #include "tests/support/ProcessorHarness.h"
 
+#include "processor/ParameterIds.h"
+
 namespace kweptest
 {
 ProcessorHarness::ProcessorHarness (int numChannels)
@@ -65,5 +67,13 @@ std::vector<Signal> ProcessorHarness::processCopies (const Signal& input, int bl
     std::vector<Signal> signal (static_cast<size_t> (channels), input);
     process (signal, blockSize);
     return signal;
+}
+
+std::unique_ptr<ProcessorHarness> bottomUpHarness (int channels, double sampleRate, int blockSize)
+{
+    auto harness = std::make_unique<ProcessorHarness> (channels);
+    harness->set (qn48::ids::mode, 1.0f);
+    harness->prepare (sampleRate, blockSize);
+    return harness;
 }
 } // namespace kweptest

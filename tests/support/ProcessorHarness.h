@@ -35,4 +35,8 @@ private:
     int channels;
     int preparedBlockSize = 512;
 };
+
+// A harness in Bottom Up mode from its first block: the mode is set before prepareToPlay, so
+// no Top Down block runs first.
+std::unique_ptr<ProcessorHarness> bottomUpHarness (int channels = 2, double sampleRate = 48000.0, int blockSize = 512);
 } // namespace kweptest

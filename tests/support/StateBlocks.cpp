@@ -5,6 +5,7 @@ namespace kweptest
 namespace
 {
 constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+constexpr size_t countOffset = 4;
 constexpr size_t headerBytes = 8;
 } // namespace
 
@@ -26,6 +27,21 @@ juce::String textOfStateBlock (const juce::MemoryBlock& block)
 
     return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + headerBytes,
                                    static_cast<int> (block.getSize() - headerBytes - 1));
+}
+
+std::vector<char> bytesOf (const juce::MemoryBlock& block)
+{
+    const auto* data = static_cast<const char*> (block.getData());
+    return { data, data + block.getSize() };
+}
+
+void setStoredCount (std::vector<char>& bytes, juce::uint32 count)
+{
+    jassert (bytes.size() >= headerBytes);
+
+    // Little-endian, as the stream that writes the header lays out an int.
+    for (size_t i = 0; i < 4; ++i)
+        bytes[countOffset + i] = static_cast<char> ((count >> (8 * i)) & 0xffu);
 }
 
 void restoreState (juce::AudioProcessor& processor, const juce::MemoryBlock& block)

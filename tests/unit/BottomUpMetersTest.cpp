@@ -10,18 +10,11 @@ namespace
 {
 namespace ids = qn48::ids;
 using kweptest::ProcessorHarness;
+using kweptest::bottomUpHarness;
 using kweptest::Signal;
 
 constexpr double rate = 48000.0;
 constexpr int blockSize = 4800;
-
-std::unique_ptr<ProcessorHarness> bottomUp (int channels)
-{
-    auto harness = std::make_unique<ProcessorHarness> (channels);
-    harness->set (ids::mode, 1.0f);
-    harness->prepare (rate, blockSize);
-    return harness;
-}
 
 double sumOfSquares (const Signal& signal, float gain)
 {
@@ -63,7 +56,7 @@ TEST (BottomUpMeters, MeasureTheBlockInAndOut)
 {
     for (const int channels : { 1, 2 })
     {
-        auto harness = bottomUp (channels);
+        auto harness = bottomUpHarness (channels, rate, blockSize);
         auto& processor = harness->processor();
         harness->set (ids::input, 6.0f);
 
@@ -99,7 +92,7 @@ TEST (BottomUpMeters, MeasureTheBlockInAndOut)
 // take the fields only show what came since. A silent block raises no peak.
 TEST (BottomUpMeters, AccumulateUntilTakenAndStartOverAfter)
 {
-    auto harness = bottomUp (2);
+    auto harness = bottomUpHarness (2, rate, blockSize);
     auto& processor = harness->processor();
     const auto loud = kweptest::sine (1000.0, rate, 0.5f, blockSize);
     const auto quiet = kweptest::sine (1000.0, rate, 0.01f, blockSize);

@@ -13,20 +13,12 @@ namespace
 {
 namespace ids = qn48::ids;
 using kweptest::ProcessorHarness;
+using kweptest::bottomUpHarness;
 using kweptest::Signal;
 
 constexpr double rate = 48000.0;
 constexpr int second = 48000;
 constexpr int lookahead48k = 72;
-
-// A processor in Bottom Up mode from its first block.
-std::unique_ptr<ProcessorHarness> bottomUp (int channels = 2, double sampleRate = rate, int blockSize = 512)
-{
-    auto harness = std::make_unique<ProcessorHarness> (channels);
-    harness->set (ids::mode, 1.0f);
-    harness->prepare (sampleRate, blockSize);
-    return harness;
-}
 
 // Quiet and loud passages, a burst and a gap: everything that moves the engine's state.
 Signal programme (double sampleRate, int numSamples, double frequency)
@@ -72,7 +64,7 @@ TEST (BottomUpLatency, IsTheLookaheadFromPreparation)
     } cases[] = { { 44100.0, 66 }, { 48000.0, 72 }, { 88200.0, 132 }, { 96000.0, 144 } };
 
     for (const auto& c : cases)
-        EXPECT_EQ (bottomUp (2, c.rate)->processor().getLatencySamples(), c.latency) << c.rate;
+        EXPECT_EQ (bottomUpHarness (2, c.rate)->processor().getLatencySamples(), c.latency) << c.rate;
 }
 
 struct IdleCase
@@ -87,7 +79,7 @@ TEST (BottomUpIdle, BypassAndCompressorOutFadeToTheDelayedInput)
 {
     for (const auto& c : { IdleCase { ids::bypass, 1.0f }, IdleCase { ids::compress, 0.0f } })
     {
-        auto harness = bottomUp();
+        auto harness = bottomUpHarness();
         harness->set (ids::input, 6.0f);
         const auto tone = kweptest::sine (1000.0, rate, kweptest::fromDb (-46.0f), second);
         const auto expected = kweptest::delayed (tone, lookahead48k);
@@ -117,7 +109,7 @@ TEST (BottomUpIdle, BypassAndCompressorOutFadeToTheDelayedInput)
 
 TEST (BottomUpMix, NoLiftMixGivesTheDelayedInput)
 {
-    auto harness = bottomUp();
+    auto harness = bottomUpHarness();
     harness->set (ids::upMix, 0.0f);
     harness->prepare (rate, 512);
     const auto tone = programme (rate, second / 2, 700.0);
@@ -140,8 +132,8 @@ TEST_P (BottomUpBlockSize, GivesTheSameOutputAsAnyOther)
             reference.push_back (programme (rate, second / 2, 330.0));
 
         auto cut = reference;
-        bottomUp (channels)->process (reference, 512);
-        bottomUp (channels)->process (cut, GetParam());
+        bottomUpHarness (channels)->process (reference, 512);
+        bottomUpHarness (channels)->process (cut, GetParam());
 
         for (size_t ch = 0; ch < reference.size(); ++ch)
             EXPECT_EQ (cut[ch], reference[ch]) << channels << " channels, channel " << ch;
@@ -155,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P (Sizes, BottomUpBlockSize, ::testing::Values (1, 64, 65
 TEST (BottomUpChannels, MonoIsTheStereoPathWithEqualChannels)
 {
     const auto tone = programme (rate, second / 2, 1000.0);
-    const auto stereo = bottomUp (2)->processCopies (tone, 512);
-    const auto mono = bottomUp (1)->processCopies (tone, 512);
+    const auto stereo = bottomUpHarness (2)->processCopies (tone, 512);
+    const auto mono = bottomUpHarness (1)->processCopies (tone, 512);
 
     EXPECT_EQ (mono[0], stereo[0]);
     EXPECT_EQ (stereo[1], stereo[0]);
@@ -169,7 +161,7 @@ class BottomUpRate : public ::testing::TestWithParam<double> {};
 TEST_P (BottomUpRate, LiftsAlikeAndStaysFinite)
 {
     const auto sampleRate = GetParam();
-    auto harness = bottomUp (2, sampleRate, 1024);
+    auto harness = bottomUpHarness (2, sampleRate, 1024);
     EXPECT_EQ (harness->processor().getLatencySamples(), bu::lookaheadFor (sampleRate));
 
     const auto length = static_cast<int> (sampleRate * 1.5);
@@ -205,8 +197,8 @@ TEST (BottomUpInput, NonFiniteSamplesAreProcessedAsZero)
         clean[i] = 0.0f;
     }
 
-    const auto dirtyOut = bottomUp()->processCopies (dirty, 256);
-    const auto cleanOut = bottomUp()->processCopies (clean, 256);
+    const auto dirtyOut = bottomUpHarness()->processCopies (dirty, 256);
+    const auto cleanOut = bottomUpHarness()->processCopies (clean, 256);
     EXPECT_EQ (dirtyOut, cleanOut);
 
     for (const auto sample : dirtyOut[0])
@@ -216,7 +208,7 @@ TEST (BottomUpInput, NonFiniteSamplesAreProcessedAsZero)
 // The most extreme settings on a hot input cannot push the output past +/-64.
 TEST (BottomUpOutput, IsLimitedToSixtyFour)
 {
-    auto harness = bottomUp();
+    auto harness = bottomUpHarness();
     harness->set (ids::input, 24.0f);
     harness->set (ids::output, 24.0f);
     harness->set (ids::gainMode, 0.0f);
@@ -244,7 +236,7 @@ TEST (BottomUpOutput, IsLimitedToSixtyFour)
 // before, and the lift starts from nothing.
 TEST (BottomUpModeChange, EnteringBottomUpStartsFromACleanEngine)
 {
-    auto harness = bottomUp();
+    auto harness = bottomUpHarness();
     const auto tone = kweptest::sine (1000.0, rate, kweptest::fromDb (-40.0f), second / 2);
     harness->processCopies (tone, 512);
     ASSERT_GT (harness->processor().engine.currentLiftDb, 5.0f);

@@ -11,15 +11,8 @@ namespace
 {
 namespace ids = qn48::ids;
 using kweptest::ProcessorHarness;
+using kweptest::bottomUpHarness;
 using kweptest::Signal;
-
-std::unique_ptr<ProcessorHarness> bottomUp (double sampleRate = 48000.0, int blockSize = 1000)
-{
-    auto harness = std::make_unique<ProcessorHarness> (2);
-    harness->set (ids::mode, 1.0f);
-    harness->prepare (sampleRate, blockSize);
-    return harness;
-}
 
 std::uint64_t total (const bu::LevelHistogram& histogram)
 {
@@ -49,7 +42,7 @@ TEST (LevelHistogram, CountsEachThirtySecondSampleIntoTheLevelsBin)
 
     for (const auto& c : cases)
     {
-        auto harness = bottomUp (48000.0, 960);
+        auto harness = bottomUpHarness (2, 48000.0, 960);
         const auto tone = kweptest::sine (1000.0, 48000.0, kweptest::fromDb (c.peakDb), 9600);
         harness->processCopies (Signal (tone.begin(), tone.begin() + 4800), 960);
         const auto settled = harness->processor().learnHistogram.latest.read();
@@ -75,7 +68,7 @@ class LearnCapture : public ::testing::TestWithParam<CaptureCase> {};
 TEST_P (LearnCapture, LastsSixSecondsOfSamples)
 {
     const auto c = GetParam();
-    auto harness = bottomUp (c.rate, c.blockSize);
+    auto harness = bottomUpHarness (2, c.rate, c.blockSize);
     auto& p = harness->processor();
     p.learnRequest.store (true);
 
@@ -107,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P (Rates, LearnCapture,
 // analyses stays as it was when the capture ended.
 TEST (LearnCapture, FrozenCopyOutlivesTheLiveHistogram)
 {
-    auto harness = bottomUp();
+    auto harness = bottomUpHarness (2, 48000.0, 1000);
     auto& p = harness->processor();
     p.learnRequest.store (true);
     feed (*harness, 288, 1000);
@@ -123,7 +116,7 @@ TEST (LearnCapture, FrozenCopyOutlivesTheLiveHistogram)
 // the block by which a quarter second has gathered; bins of 7 or fewer stay.
 TEST (LevelHistogram, DecaysEveryQuarterSecondOutsideACapture)
 {
-    auto harness = bottomUp();
+    auto harness = bottomUpHarness (2, 48000.0, 1000);
     auto& histogram = harness->processor().engine.levelHistogram;
     histogram[10] = 800;
     histogram[20] = 8;
@@ -143,7 +136,7 @@ TEST (LevelHistogram, DecaysEveryQuarterSecondOutsideACapture)
 // A second request during a capture clears the histogram and starts six seconds again.
 TEST (LearnCapture, RequestDuringACaptureRestartsIt)
 {
-    auto harness = bottomUp();
+    auto harness = bottomUpHarness (2, 48000.0, 1000);
     auto& p = harness->processor();
     p.learnRequest.store (true);
     feed (*harness, 144, 1000);

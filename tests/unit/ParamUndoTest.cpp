@@ -35,11 +35,6 @@ public:
         p.endChangeGesture();
     }
 
-    bool waitForCommit()
-    {
-        return kweptest::pumpMessagesUntil ([this] { return ! undo.commitPending; }, 2000);
-    }
-
     int undoAll()
     {
         int count = 0;
@@ -54,7 +49,7 @@ public:
 TEST_F (ParamUndoTest, OneDragIsOneStepThatUndoAndRedoSendAsGestures)
 {
     drag (ids::threshold, { -5.0f, -10.0f, -20.0f });
-    ASSERT_TRUE (waitForCommit());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
     EXPECT_EQ (undo.undoManager.getNumberOfUnitsTakenUpByStoredCommands(), 28);
 
     kweptest::GestureRecorder recorder (processor);
@@ -75,7 +70,7 @@ TEST_F (ParamUndoTest, OneDragIsOneStepThatUndoAndRedoSendAsGestures)
     }
 
     // The gestures of undo and redo are not recorded again.
-    ASSERT_TRUE (waitForCommit());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
     EXPECT_EQ (undoAll(), 1);
 }
 
@@ -101,7 +96,7 @@ TEST_P (GroupsThatRecordNothing, LeaveTheHistoryEmptyAndTheCountingIntact)
 
     // The next ordinary drag is recorded as usual.
     drag (ids::attack, { 10.0f });
-    ASSERT_TRUE (waitForCommit());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
     EXPECT_EQ (undoAll(), 1);
 }
 
@@ -141,7 +136,7 @@ TEST_F (ParamUndoTest, BypassIsNeitherRecordedNorChangedByUndo)
     threshold.setValueNotifyingHost (threshold.convertTo0to1 (-15.0f));
     drag (ids::bypass, { 1.0f });
     threshold.endChangeGesture();
-    ASSERT_TRUE (waitForCommit());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
 
     ASSERT_TRUE (undo.undo());
     EXPECT_FLOAT_EQ (h.get (ids::threshold), -3.0f);
@@ -170,7 +165,7 @@ TEST_F (ParamUndoTest, GroupsBeforeTheCommitRunsBecomeOneStep)
     // A second drag that starts and ends while the first group's commit is queued.
     drag (ids::threshold, { -9.0f });
     drag (ids::attack, { 7.0f });
-    ASSERT_TRUE (waitForCommit());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
 
     EXPECT_EQ (undoAll(), 1);
     EXPECT_FLOAT_EQ (h.get (ids::threshold), -3.0f);
@@ -187,7 +182,7 @@ TEST_F (ParamUndoTest, ACommitThatRunsDuringAnOpenGestureWaitsForItsEnd)
 
     attack.setValueNotifyingHost (attack.convertTo0to1 (7.0f));
     attack.endChangeGesture();
-    ASSERT_TRUE (waitForCommit());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
 
     EXPECT_EQ (undoAll(), 1);
     EXPECT_FLOAT_EQ (h.get (ids::threshold), -3.0f);
@@ -197,11 +192,11 @@ TEST_F (ParamUndoTest, ACommitThatRunsDuringAnOpenGestureWaitsForItsEnd)
 TEST_F (ParamUndoTest, ANewStepRemovesWhatCouldBeRedone)
 {
     drag (ids::threshold, { -9.0f });
-    ASSERT_TRUE (waitForCommit());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
     ASSERT_TRUE (undo.undo());
 
     drag (ids::mix, { 30.0f });
-    ASSERT_TRUE (waitForCommit());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
 
     EXPECT_FALSE (undo.redo());
     EXPECT_FLOAT_EQ (h.get (ids::threshold), -3.0f);
@@ -212,9 +207,9 @@ TEST_F (ParamUndoTest, ANewStepRemovesWhatCouldBeRedone)
 TEST_F (ParamUndoTest, ADiscardRequestEmptiesTheHistoryButKeepsTheNextGroup)
 {
     drag (ids::threshold, { -9.0f });
-    ASSERT_TRUE (waitForCommit());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
     drag (ids::threshold, { -12.0f });
-    ASSERT_TRUE (waitForCommit());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
     ASSERT_TRUE (undo.undo());
 
     std::thread host ([this] { undo.requestDiscard(); });
@@ -224,7 +219,7 @@ TEST_F (ParamUndoTest, ADiscardRequestEmptiesTheHistoryButKeepsTheNextGroup)
     EXPECT_FALSE (undo.redo());
 
     drag (ids::mix, { 30.0f });
-    ASSERT_TRUE (waitForCommit());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
     EXPECT_EQ (undoAll(), 1);
     EXPECT_FLOAT_EQ (h.get (ids::threshold), -9.0f);
 }
@@ -232,7 +227,7 @@ TEST_F (ParamUndoTest, ADiscardRequestEmptiesTheHistoryButKeepsTheNextGroup)
 TEST_F (ParamUndoTest, UndoRightAfterADiscardRequestFindsNothing)
 {
     drag (ids::threshold, { -9.0f });
-    ASSERT_TRUE (waitForCommit());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
     drag (ids::mix, { 30.0f });
 
     undo.requestDiscard();

@@ -15,12 +15,6 @@ namespace
 {
 using Bytes = std::vector<char>;
 
-Bytes bytesOf (const juce::MemoryBlock& block)
-{
-    const auto* data = static_cast<const char*> (block.getData());
-    return { data, data + block.getSize() };
-}
-
 // Valid blocks to start from: a fresh state, a used one, and one of the older version 3.
 std::vector<Bytes> validBlocks()
 {
@@ -28,19 +22,19 @@ std::vector<Bytes> validBlocks()
     QN48AudioProcessor processor;
     juce::MemoryBlock block;
     processor.getStateInformation (block);
-    blocks.push_back (bytesOf (block));
+    blocks.push_back (kweptest::bytesOf (block));
 
     kweptest::moveAwayFromDefaults (processor);
     processor.uiWidth = 1100;
     processor.currentProgram = 7;
     processor.upPreset = 3;
     processor.getStateInformation (block);
-    blocks.push_back (bytesOf (block));
+    blocks.push_back (kweptest::bytesOf (block));
 
     auto xml = juce::parseXML (kweptest::textOfStateBlock (block));
     xml->setAttribute ("stateVersion", 3);
     xml->setAttribute ("threshold", -12.5);
-    blocks.push_back (bytesOf (kweptest::stateBlock (xml->toString (juce::XmlElement::TextFormat().singleLine()))));
+    blocks.push_back (kweptest::bytesOf (kweptest::stateBlock (xml->toString (juce::XmlElement::TextFormat().singleLine()))));
     return blocks;
 }
 
@@ -146,12 +140,7 @@ TEST (PluginStateMutation, CorruptedBlocksLeaveEverySettingInRange)
 
                     // The header's count no longer matches; so be it half of the time.
                     if (below (2) == 0 && bytes.size() >= 9)
-                    {
-                        const auto textBytes = static_cast<juce::uint32> (bytes.size() - 9);
-
-                        for (size_t i = 0; i < 4; ++i)
-                            bytes[4 + i] = static_cast<char> ((textBytes >> (8 * i)) & 0xffu);
-                    }
+                        kweptest::setStoredCount (bytes, static_cast<juce::uint32> (bytes.size() - 9));
 
                     break;
                 }

@@ -46,7 +46,7 @@ struct UsedProcessor
     UsedProcessor()
     {
         kwep::setAsGesture (*processor.apvts.getParameter (ids::threshold), 0.3f);
-        kweptest::pumpMessagesUntil ([this] { return ! processor.paramUndo->commitPending; }, 2000);
+        kweptest::waitForUndoCommit (*processor.paramUndo);
         values = kweptest::moveAwayFromDefaults (processor, { ids::threshold });
         processor.uiWidth = 900;
         processor.currentProgram = 4;
@@ -272,33 +272,29 @@ struct RejectedBlock
 
 std::ostream& operator<< (std::ostream& os, const RejectedBlock& row) { return os << row.name; }
 
-std::vector<char> bytesOf (const juce::MemoryBlock& block)
+// The text of a state that would change every setting of a used processor.
+juce::String validText()
 {
-    const auto* data = static_cast<const char*> (block.getData());
-    return { data, data + block.getSize() };
+    return stateText ("stateVersion=\"4\" uiWidth=\"700\" program=\"1\" upPreset=\"0\"",
+                      "<PARAM id=\"mix\" value=\"12\"/>");
 }
 
-// A valid block of a state that would change every setting of a used processor.
 std::vector<char> validBytes()
 {
-    return bytesOf (kweptest::stateBlock (stateText ("stateVersion=\"4\" uiWidth=\"700\" program=\"1\" upPreset=\"0\"",
-                                                      "<PARAM id=\"mix\" value=\"12\"/>")));
+    return kweptest::bytesOf (kweptest::stateBlock (validText()));
 }
 
 std::vector<char> withCount (juce::uint32 count)
 {
-    auto bytes = validBytes();
-
-    for (int i = 0; i < 4; ++i)
-        bytes[(size_t) (4 + i)] = static_cast<char> ((count >> (8 * i)) & 0xffu);
-    return bytes;
+    return kweptest::bytesOf (kweptest::stateBlock (validText(), count));
 }
 
-// A block around text bytes taken as they are, valid UTF-8 or not.
+// A block around text bytes taken as they are, valid UTF-8 or not: a juce::String would
+// not keep broken UTF-8 as it is.
 std::vector<char> blockOfText (const std::string& text)
 {
-    auto bytes = withCount (static_cast<juce::uint32> (text.size()));
-    bytes.resize (8);
+    auto bytes = kweptest::bytesOf (kweptest::stateBlock ({}, static_cast<juce::uint32> (text.size())));
+    bytes.pop_back(); // the empty text's closing zero
     bytes.insert (bytes.end(), text.begin(), text.end());
     bytes.push_back (0);
     return bytes;
@@ -500,12 +496,11 @@ TEST_P (UndoAfterRestore, StartsAFreshHistoryWithTheUsersFirstChange)
     const auto& c = GetParam();
     kweptest::ProcessorHarness h;
     auto& undo = *h.processor().paramUndo;
-    const auto committed = [&undo] { return kweptest::pumpMessagesUntil ([&undo] { return ! undo.commitPending; }, 2000); };
 
     kwep::setPlainAsGesture (h.parameter (ids::mix), 20.0f);
-    ASSERT_TRUE (committed());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
     kwep::setPlainAsGesture (h.parameter (ids::mix), 30.0f);
-    ASSERT_TRUE (committed());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
     ASSERT_TRUE (undo.undo());
 
     const auto block = kweptest::stateBlock (stateText (
@@ -534,7 +529,7 @@ TEST_P (UndoAfterRestore, StartsAFreshHistoryWithTheUsersFirstChange)
     EXPECT_FLOAT_EQ (h.get (ids::mix), 60.0f);
 
     kwep::setPlainAsGesture (h.parameter (ids::attack), 9.0f);
-    ASSERT_TRUE (committed());
+    ASSERT_TRUE (kweptest::waitForUndoCommit (undo));
     ASSERT_TRUE (undo.undo());
     EXPECT_NEAR (h.get (ids::attack), 25.0f, 0.001f);
     EXPECT_FLOAT_EQ (h.get (ids::threshold), c.threshold);

@@ -40,11 +40,6 @@ void expectBystandersKept (kweptest::ProcessorHarness& h)
         EXPECT_NEAR (h.get (id.c_str()), value, plainTolerance) << id;
 }
 
-bool waitForCommit (QN48AudioProcessor& p)
-{
-    return kweptest::pumpMessagesUntil ([&p] { return ! p.paramUndo->commitPending; }, 2000);
-}
-
 //==============================================================================
 struct ProgramRow
 {
@@ -157,7 +152,7 @@ TEST (Programs, AProgramChangeIsOneUndoStep)
     const auto defaults = kweptest::parameterValues (processor);
 
     processor.setCurrentProgram (7);
-    ASSERT_TRUE (waitForCommit (processor));
+    ASSERT_TRUE (kweptest::waitForUndoCommit (*processor.paramUndo));
 
     ASSERT_TRUE (processor.paramUndo->undo());
     EXPECT_EQ (kweptest::parameterValues (processor), defaults);
@@ -250,7 +245,7 @@ TEST (UpPresets, APresetChangeIsOneUndoStep)
     const auto defaults = kweptest::parameterValues (processor);
 
     processor.applyUpPreset (2);
-    ASSERT_TRUE (waitForCommit (processor));
+    ASSERT_TRUE (kweptest::waitForUndoCommit (*processor.paramUndo));
 
     ASSERT_TRUE (processor.paramUndo->undo());
     EXPECT_EQ (kweptest::parameterValues (processor), defaults);
@@ -324,10 +319,10 @@ TEST (ModeSwitch, IsOneUndoStep)
 {
     QN48AudioProcessor processor;
     const auto before = kweptest::moveAwayFromDefaults (processor, { ids::mode });
-    ASSERT_TRUE (waitForCommit (processor));
+    ASSERT_TRUE (kweptest::waitForUndoCommit (*processor.paramUndo));
 
     processor.switchMode (1);
-    ASSERT_TRUE (waitForCommit (processor));
+    ASSERT_TRUE (kweptest::waitForUndoCommit (*processor.paramUndo));
 
     ASSERT_TRUE (processor.paramUndo->undo());
     EXPECT_EQ (kweptest::parameterValues (processor), before);
