@@ -118,7 +118,8 @@ class SpikeRecovery : public ::testing::TestWithParam<Setting>
 TEST_P (SpikeRecovery, OutputStaysFiniteAndComesBack)
 {
     const auto& setting = GetParam();
-    const auto recovery = ! setting.bottomUp && setting.gainMode == autoGain ? autoRecoverySeconds : recoverySeconds;
+    const auto makeupHeard = ! setting.bottomUp && setting.gainMode == autoGain && ! setting.bypass;
+    const auto recovery = makeupHeard ? autoRecoverySeconds : recoverySeconds;
     const auto length = spikeAt + static_cast<int> ((recovery + settledSeconds) * rate);
     const auto toneDb = setting.bottomUp ? bottomUpToneDb : topDownToneDb;
     const auto tone = kweptest::sine (toneHz, rate, kweptest::fromDb (toneDb), length);
