@@ -2,6 +2,7 @@
 #include "processor/QN48AudioProcessor.h"
 #include "processor/engine/MeterFields.h"
 #include "processor/engine/ParameterGain.h"
+#include "processor/engine/StateInputBound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,13 @@ struct BlockLevels
     double sumSq[2] {};
 };
 
+// The meters measure what the engine takes: samples bounded at the output limit, so that an
+// absurd input sample cannot put an infinity into the editor's meters.
+float metered (float x, float gain)
+{
+    return kwep::boundedForState (x, bu::outputLimit) * gain;
+}
+
 // The sum runs in four interleaved partial sums, so that the additions need not wait for
 // each other.
 double sumOfSquares (const float* samples, int numSamples, float gain)
@@ -29,13 +37,13 @@ double sumOfSquares (const float* samples, int numSamples, float gain)
     for (; i + 4 <= numSamples; i += 4)
         for (int k = 0; k < 4; ++k)
         {
-            const auto x = static_cast<double> (samples[i + k] * gain);
+            const auto x = static_cast<double> (metered (samples[i + k], gain));
             partial[k] += x * x;
         }
 
     for (; i < numSamples; ++i)
     {
-        const auto x = static_cast<double> (samples[i] * gain);
+        const auto x = static_cast<double> (metered (samples[i], gain));
         partial[0] += x * x;
     }
 
@@ -46,7 +54,7 @@ double sumOfSquares (const float* samples, int numSamples, float gain)
 float peakOf (const float* samples, int numSamples, float gain)
 {
     const auto range = juce::FloatVectorOperations::findMinAndMax (samples, numSamples);
-    return std::max (std::abs (range.getStart()), std::abs (range.getEnd())) * gain;
+    return metered (std::max (std::abs (range.getStart()), std::abs (range.getEnd())), gain);
 }
 
 BlockLevels measure (const float* left, const float* right, int numSamples, float gain)

@@ -164,4 +164,32 @@ std::vector<Setting> settings()
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, SpikeRecovery, ::testing::ValuesIn (settings()), nameOfCase);
+
+// The editor's meters keep what they read (peak holds, smoothed levels): a spike, driven
+// harder by the input gain, must reach them as a finite level.
+class SpikeMeters : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P (SpikeMeters, FieldsTheEditorReadsStayFinite)
+{
+    kweptest::ProcessorHarness h;
+    h.set (ids::mode, GetParam() ? 1.0f : 0.0f);
+    h.set (ids::input, 24.0f);
+    h.prepare (rate, blockSize);
+    h.processCopies (Signal (static_cast<size_t> (blockSize), 3.0e38f), blockSize);
+
+    auto& p = h.processor();
+    EXPECT_TRUE (std::isfinite (p.inPeakDb.load()));
+    EXPECT_TRUE (std::isfinite (p.outPeakDb.load()));
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        EXPECT_TRUE (std::isfinite (p.inSumSq[channel].load())) << channel;
+        EXPECT_TRUE (std::isfinite (p.outSumSq[channel].load())) << channel;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Modes, SpikeMeters, ::testing::Values (false, true),
+                          [] (const auto& c) { return std::string (c.param ? "BottomUp" : "TopDown"); });
 } // namespace
