@@ -49,9 +49,6 @@ const Values snare { { "attack", 1.2f }, { "release", 80.0f }, { "ratio", 2.0f }
                      { "mix", 100.0f },  { "weight", 60.0f },  { "colour", 2.0f }, { "compress", 1.0f },
                      { "threshold", -20.0f } };
 
-// The host's "enabled" port drives Bypass on every block, whatever a state holds.
-const std::string hostDrivenId = "bypass";
-
 class HostControls : public ::testing::TestWithParam<Case>
 {
 protected:
@@ -101,7 +98,7 @@ protected:
         EXPECT_EQ (shown.size(), defaultValues.size());
 
         for (const auto& [id, value] : shown)
-            if (moved.count (id) != 0 && id != hostDrivenId)
+            if (moved.count (id) != 0)
                 EXPECT_NE (value, defaultValues.at (id)) << id;
 
         const auto session = saved.saveState();
@@ -150,6 +147,26 @@ TEST_P (HostControls, ShowThePluginsRealValues)
         ASSERT_EQ (shown.count (id), 1u) << id;
         EXPECT_NEAR (shown.at (id), value, 1.0e-3f * std::max (1.0f, std::abs (value))) << id;
     }
+}
+
+// The host keeps its "enabled" port on. Bypass set as a parameter holds, and blocks in which
+// nothing changed announce nothing (the port moves Bypass only when the port itself changes).
+TEST (HostBypass, SetAsAParameterItHoldsAndQuietBlocksAnnounceNothing)
+{
+    Lv2Bundle bundle;
+    ASSERT_NE (bundle.plugin(), nullptr);
+    Lv2DirectInstance instance (bundle, rate, blockSize);
+    ASSERT_TRUE (instance.isValid());
+
+    instance.runBlock();
+    instance.queueSet ({ { "bypass", 1.0f } });
+    instance.runBlock();
+    EXPECT_TRUE (instance.runBlock().empty());
+
+    instance.queueGet();
+    const auto shown = instance.runBlock();
+    ASSERT_EQ (shown.count ("bypass"), 1u);
+    EXPECT_EQ (shown.at ("bypass"), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltLv2, HostControls, ::testing::ValuesIn (cases),
