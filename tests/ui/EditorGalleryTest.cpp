@@ -22,6 +22,7 @@ class EditorGallery : public ::testing::TestWithParam<WindowCase>
 TEST_P (EditorGallery, WholeWindow)
 {
     const auto c = GetParam();
+    kweptest::PanelScope scope;   // puts the palette back after a Bottom Up paint
     kweptest::EditorHarness harness (c.width);
     auto& editor = harness.editor();
 
