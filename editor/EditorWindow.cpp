@@ -268,6 +268,9 @@ QN48AudioProcessorEditor::~QN48AudioProcessorEditor()
     stopTimer();
     removeMouseListener (&clickFocus);
     audioProcessor.trace->mark ("editor: closed");
+    // A preset menu still open would go on drawing with this window's look-and-feel and
+    // pointing at its preset window after both are gone.
+    juce::PopupMenu::dismissAllActiveMenus();
     setLookAndFeel (nullptr);
 }
 
