@@ -1,6 +1,5 @@
 #include "editor/QN48AudioProcessorEditor.h"
 
-#include "editor/kit/TracePaint.h"
 #include "editor/panel/Palette.h"
 #include "processor/ParameterIds.h"
 
@@ -121,13 +120,6 @@ void QN48AudioProcessorEditor::ClickFocus::mouseDown (const juce::MouseEvent& e)
 QN48AudioProcessorEditor::Content::Content (QN48AudioProcessorEditor& editorToDraw) : editor (editorToDraw) {}
 
 QN48AudioProcessorEditor::Content::~Content() = default;
-
-void QN48AudioProcessorEditor::Content::paint (juce::Graphics& g)
-{
-    qn48ui::TracePaint timing (qn48ui::traceContentMs);
-    g.setColour (ck::col::faceTop);
-    g.fillRect (editor.faceArea);
-}
 
 void QN48AudioProcessorEditor::Content::paintOverChildren (juce::Graphics&) {}
 

@@ -16,6 +16,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 // The plug-in's window. Everything the user sees is drawn on one panel of 760 by 540 design
@@ -164,6 +165,9 @@ public:
     float grDb = 0.0f;
     float inFallDb = -120.0f, outFallDb = -120.0f, inSmoothDb = -120.0f, outSmoothDb = -120.0f, inHoldDb = -120.0f;
     int inHoldTicks = 0, tickCount = 0, silentTicks = 0;
+
+    // The tick's clock in ms (the high-resolution counter); tests drive the font gate with their own.
+    std::function<double()> clockMs { [] { return juce::Time::getMillisecondCounterHiRes(); } };
 
     //==============================================================================
     // Key actions and lamps.

@@ -2,8 +2,6 @@
 
 #include "editor/panel/Palette.h"
 
-#include <gtest/gtest.h>
-
 namespace kweptest
 {
 PanelScope::PanelScope (bool light)
@@ -37,16 +35,6 @@ juce::Image paintImage (int width, int height, const std::function<void (juce::G
     juce::Graphics g (image);
     painter (g);
     return image;
-}
-
-void writePng (const juce::Image& image, const juce::File& file)
-{
-    ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    file.deleteFile();
-
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
 
 juce::Image snapshot (juce::Component& component)

@@ -32,10 +32,6 @@ juce::Image paintImage (int width, int height, const std::function<void (juce::G
 // Paints a component (and its children) into a fresh image of its size.
 juce::Image snapshot (juce::Component& component);
 
-// Writes an image as a PNG file for a person to look at, creating its folder. Fails the test
-// when the file cannot be written.
-void writePng (const juce::Image& image, const juce::File& file);
-
 // A pixel as an opaque colour (alpha dropped).
 juce::Colour opaquePixel (const juce::Image& image, int x, int y);
 
