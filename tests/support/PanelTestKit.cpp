@@ -19,6 +19,16 @@ void PanelScope::setLight (bool light)
     ck::col::applyTheme (light);
 }
 
+bool waitForWarmFonts (int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (qn48ui::fontWarmState.load() != qn48ui::fontsWarm && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (5);
+
+    return qn48ui::fontWarmState.load() == qn48ui::fontsWarm;
+}
+
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,
                           bool wasDragged, int clicks)
 {

@@ -3,7 +3,9 @@
 #include "editor/QN48AudioProcessorEditor.h"
 #include "processor/ParameterIds.h"
 #include "tests/support/EditorHarness.h"
+#include "tests/support/GalleryFiles.h"
 #include "tests/support/GestureRecorder.h"
+#include "tests/support/PanelTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +13,12 @@ namespace
 {
 namespace ids = qn48::ids;
 
-bool waitForWarmFonts()
-{
-    const auto end = juce::Time::getMillisecondCounter() + 10000u;
-
-    while (qn48ui::fontWarmState.load() != qn48ui::fontsWarm && juce::Time::getMillisecondCounter() < end)
-        juce::Thread::sleep (5);
-
-    return qn48ui::fontWarmState.load() == qn48ui::fontsWarm;
-}
-
 class RefreshTick : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (waitForWarmFonts());
+        ASSERT_TRUE (kweptest::waitForWarmFonts());
         editor.stopTimer();   // only the test ticks
         editor.clockMs = [this] { return nowMs; };
     }
@@ -247,3 +239,55 @@ TEST_F (RefreshTick, PresetWindowFollowsAProgramChangeOnTheNextEvenTick)
     EXPECT_EQ (editor.lastProgram, 3);
 }
 } // namespace
+
+// The whole window after a second of music-like bursts through the real processor, ticked
+// as the timer would: meters off their rests, the ladder lit. Rendered to the gallery.
+class AudioFlowing : public RefreshTick, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P (AudioFlowing, MetersMoveAndTheLadderLights)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int samplesPerTick = 800;
+    constexpr int ticks = 60;
+
+    if (GetParam())
+    {
+        harness.processor().switchMode (1);
+        editor.layout();
+    }
+
+    harness.harness().prepare (sampleRate, samplesPerTick);
+    setPlain (ids::threshold, -24.0f);
+    setPlain (ids::upThreshold, -14.0f);
+    const auto music = kweptest::bursts (110.0, sampleRate, kweptest::fromDb (-4.0f), 4000, 16000, samplesPerTick * ticks);
+    const auto quietRoom = kweptest::sine (440.0, sampleRate, kweptest::fromDb (-40.0f), samplesPerTick * ticks);
+
+    showPanel();
+    auto largestLeftNeedle = 0.0f;
+
+    for (int t = 0; t < ticks; ++t)
+    {
+        kweptest::Signal block (samplesPerTick);
+
+        for (int i = 0; i < samplesPerTick; ++i)
+            block[(size_t) i] = music[(size_t) (t * samplesPerTick + i)] + quietRoom[(size_t) (t * samplesPerTick + i)];
+
+        harness.harness().processCopies (block, samplesPerTick);
+        tick();
+        largestLeftNeedle = std::max (largestLeftNeedle, GetParam() ? editor.liftNeedleDb : editor.grNeedleDb);
+    }
+
+    EXPECT_TRUE (editor.display.audioPresent);
+    EXPECT_GT (editor.inFallDb, -48.0f);
+    EXPECT_GT (editor.levelNeedleDb, -20.0f);
+
+    EXPECT_GT (largestLeftNeedle, 1.0f);
+
+    const auto image = kweptest::snapshot (editor);
+    kweptest::saveToGallery (image, GetParam() ? "editor_bottomup_audio_760" : "editor_topdown_audio_760");
+}
+
+INSTANTIATE_TEST_SUITE_P (Modes, AudioFlowing, ::testing::Values (false, true),
+                          [] (const auto& instance) { return instance.param ? "BottomUp" : "TopDown"; });
