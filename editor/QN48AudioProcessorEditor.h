@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor/PanelPainter.h"
 #include "editor/kit/Display.h"
 #include "editor/kit/Fonts.h"
 #include "editor/kit/HarmonicPrint.h"
@@ -17,6 +16,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 // The plug-in's window. Everything the user sees is drawn on one panel of 760 by 540 design
@@ -166,6 +166,9 @@ public:
     float inFallDb = -120.0f, outFallDb = -120.0f, inSmoothDb = -120.0f, outSmoothDb = -120.0f, inHoldDb = -120.0f;
     int inHoldTicks = 0, tickCount = 0, silentTicks = 0;
 
+    // The tick's clock in ms (the high-resolution counter); tests drive the font gate with their own.
+    std::function<double()> clockMs { [] { return juce::Time::getMillisecondCounterHiRes(); } };
+
     //==============================================================================
     // Key actions and lamps.
     void switchToMode (bool bottomUp);
@@ -177,10 +180,6 @@ public:
     void requestLearn();
     void showMeterInput (bool input);
     void copyLayersToDisplay();
-
-    // What the panel painter draws from: the layout's areas, the tick's meter values and the
-    // knob row's captions.
-    qn48ui::PanelValues panelValues() const;
 
     // What a mode change repaints: the panel, the mode keys and the preset window.
     void repaintAfterModeChange();

@@ -2,8 +2,6 @@
 
 #include "editor/panel/Palette.h"
 
-#include <gtest/gtest.h>
-
 namespace kweptest
 {
 PanelScope::PanelScope (bool light)
@@ -19,6 +17,16 @@ PanelScope::~PanelScope()
 void PanelScope::setLight (bool light)
 {
     ck::col::applyTheme (light);
+}
+
+bool waitForWarmFonts (int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (qn48ui::fontWarmState.load() != qn48ui::fontsWarm && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (5);
+
+    return qn48ui::fontWarmState.load() == qn48ui::fontsWarm;
 }
 
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,
@@ -37,16 +45,6 @@ juce::Image paintImage (int width, int height, const std::function<void (juce::G
     juce::Graphics g (image);
     painter (g);
     return image;
-}
-
-void writePng (const juce::Image& image, const juce::File& file)
-{
-    ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    file.deleteFile();
-
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
 
 juce::Image snapshot (juce::Component& component)

@@ -22,6 +22,10 @@ private:
     juce::SharedResourcePointer<qn48ui::Fonts> fonts;
 };
 
+// Waits until the font warm-up has finished (the fonts are warm); false when it has not
+// within the time.
+bool waitForWarmFonts (int timeoutMs = 10000);
+
 // A mouse event on a component at a local position, as the framework would deliver it.
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers = {},
                           bool wasDragged = false, int clicks = 1);
@@ -31,10 +35,6 @@ juce::Image paintImage (int width, int height, const std::function<void (juce::G
 
 // Paints a component (and its children) into a fresh image of its size.
 juce::Image snapshot (juce::Component& component);
-
-// Writes an image as a PNG file for a person to look at, creating its folder. Fails the test
-// when the file cannot be written.
-void writePng (const juce::Image& image, const juce::File& file);
 
 // A pixel as an opaque colour (alpha dropped).
 juce::Colour opaquePixel (const juce::Image& image, int x, int y);

@@ -199,12 +199,7 @@ protected:
     void SetUp() override
     {
         // Wait for the warm-up so that nothing else measures while the counts are taken.
-        const auto end = juce::Time::getMillisecondCounter() + 10000u;
-
-        while (qn48ui::fontWarmState.load() != qn48ui::fontsWarm && juce::Time::getMillisecondCounter() < end)
-            juce::Thread::sleep (5);
-
-        ASSERT_EQ (qn48ui::fontWarmState.load(), (int) qn48ui::fontsWarm);
+        ASSERT_TRUE (kweptest::waitForWarmFonts());
     }
 
     QN48AudioProcessor processor;

@@ -16,6 +16,7 @@
 #include "editor/panel/Palette.h"
 #include "editor/panel/VuMeter.h"
 #include "processor/ParameterIds.h"
+#include "tests/support/GalleryFiles.h"
 #include "tests/support/PanelTestKit.h"
 #include "tests/support/ProcessorHarness.h"
 
@@ -32,7 +33,7 @@ const char* themeName (bool light)
 
 void save (const juce::Image& image, const juce::String& name, bool light)
 {
-    kweptest::writePng (image, juce::File (KWEP_GALLERY_DIR).getChildFile (name + "_" + themeName (light) + ".png"));
+    kweptest::saveToGallery (image, name + "_" + themeName (light));
 }
 
 // The sheets are drawn at twice the design size, as on a large window, so that the details

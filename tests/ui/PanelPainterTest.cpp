@@ -2,6 +2,7 @@
 // person to look at, and a few pixel checks hold where a fault would show.
 #include "editor/PanelPainter.h"
 #include "editor/panel/Palette.h"
+#include "tests/support/GalleryFiles.h"
 #include "tests/support/PanelTestKit.h"
 
 #include <gtest/gtest.h>
@@ -87,8 +88,7 @@ TEST_P (PanelPainting, RendersTheModesPanelToTheGallery)
     const auto image = render (values);
 
     EXPECT_EQ (ck::col::light, bottomUp());
-    kweptest::writePng (image, juce::File (KWEP_GALLERY_DIR).getChildFile (bottomUp() ? "panel_bottom_up.png"
-                                                                                       : "panel_top_down.png"));
+    kweptest::saveToGallery (image, bottomUp() ? "panel_bottom_up" : "panel_top_down");
 
     // The room shows outside the cabinet face.
     EXPECT_EQ (kweptest::opaquePixel (image, 1, 1), ck::col::room);
