@@ -127,13 +127,10 @@ TEST (EditorConstruction, NoControlButATextFieldTakesTheFocusWhenClicked)
 {
     kweptest::EditorHarness harness;
     auto& editor = harness.editor();
-    int textFields = 0;
 
     std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
     {
-        if (dynamic_cast<juce::TextEditor*> (&c) != nullptr)
-            ++textFields;
-        else
+        if (dynamic_cast<juce::TextEditor*> (&c) == nullptr)
             EXPECT_FALSE (c.getMouseClickGrabsKeyboardFocus()) << c.getName() << " " << typeid (c).name();
 
         for (auto* child : c.getChildren())
