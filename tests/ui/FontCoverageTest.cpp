@@ -9,6 +9,7 @@
 #include "editor/kit/Tooltips.h"
 #include "editor/panel/VuMeter.h"
 #include "processor/QN48AudioProcessor.h"
+#include "tests/support/EditorHarness.h"
 #include "tests/support/JuceTestEnvironment.h"
 #include "tests/support/PanelTestKit.h"
 
@@ -128,6 +129,40 @@ juce::StringArray builtTexts()
     return texts;
 }
 
+// What the open window's own components say: tooltips, button captions, label texts and
+// titles, also of the controls it keeps off the panel.
+juce::StringArray windowTexts()
+{
+    kweptest::EditorHarness harness;
+    auto& editor = harness.editor();
+    juce::StringArray texts;
+
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& component)
+    {
+        texts.add (component.getTitle());
+
+        if (auto* client = dynamic_cast<juce::TooltipClient*> (&component))
+            texts.add (client->getTooltip());
+
+        if (auto* button = dynamic_cast<juce::Button*> (&component))
+            texts.add (button->getButtonText());
+
+        if (auto* label = dynamic_cast<juce::Label*> (&component))
+            texts.add (label->getText());
+
+        for (auto* child : component.getChildren())
+            collect (*child);
+    };
+
+    collect (editor);
+
+    for (juce::Component* offPanel : { (juce::Component*) &editor.display, (juce::Component*) &editor.layerSelector,
+                                       (juce::Component*) &editor.outKey, (juce::Component*) &editor.inKey })
+        collect (*offPanel);
+
+    return texts;
+}
+
 // Program and preset names, as the preset window and its menu show them.
 juce::StringArray presetNames (QN48AudioProcessor& processor)
 {
@@ -226,6 +261,7 @@ TEST_F (FontCoverage, NoTextOfTheWindowLoadsAGlyph)
 
     const Group groups[] = {
         { "tooltips", tooltips },
+        { "window texts", windowTexts() },
         { "captions", captions },
         { "built texts", builtTexts() },
         { "program and preset names", presetNames (processor) },

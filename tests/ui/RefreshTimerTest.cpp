@@ -1,6 +1,7 @@
 // The editor's refresh tick driven by hand: the font gate on a controlled clock, the meter
 // ballistics as the window keeps them, mode follow, dimming and LEARN.
 #include "editor/QN48AudioProcessorEditor.h"
+#include "editor/kit/TracePaint.h"
 #include "processor/ParameterIds.h"
 #include "tests/support/EditorHarness.h"
 #include "tests/support/GalleryFiles.h"
@@ -21,6 +22,10 @@ protected:
         ASSERT_TRUE (kweptest::waitForWarmFonts());
         editor.stopTimer();   // only the test ticks
         editor.clockMs = [this] { return nowMs; };
+
+        // Paint times left by whatever painted before in this process.
+        qn48ui::traceDisplayMs = 0.0;
+        qn48ui::traceContentMs = 0.0;
     }
 
     void TearDown() override
@@ -108,6 +113,35 @@ TEST_F (RefreshTick, PanelShowsOnTheTickThatFindsTheFontsWarm)
     EXPECT_FALSE (trace().contains ("still warming"));
 }
 
+TEST_F (RefreshTick, FirstPaintAndSlowPaintsAreReportedByTheTraceAge)
+{
+    showPanel();
+    const auto marksAfter = [this] (double displayMs, double contentMs, double sinceStartMs)
+    {
+        const auto before = harness.traceLines().size();
+        qn48ui::traceDisplayMs = displayMs;
+        qn48ui::traceContentMs = contentMs;
+        nowMs = processor.trace->startMs + sinceStartMs;
+        tick();
+        EXPECT_EQ (qn48ui::traceDisplayMs, 0.0);
+        EXPECT_EQ (qn48ui::traceContentMs, 0.0);
+
+        juce::StringArray added;
+        const auto lines = harness.traceLines();
+
+        for (int i = before; i < lines.size(); ++i)
+            added.add (lines[i].fromFirstOccurrenceOf ("editor: ", true, false));
+
+        return added;
+    };
+    using Lines = juce::StringArray;
+    EXPECT_EQ (marksAfter (1.0, 20.0, 100.0), Lines ("editor: first paint 21.0 ms"));
+    EXPECT_EQ (marksAfter (0.0, 5.0, 1000.0), Lines ("editor: draw display 0.0 window 5.0 ms"));
+    EXPECT_EQ (marksAfter (0.0, 4.0, 1000.0), Lines());
+    EXPECT_EQ (marksAfter (2.0, 3.0, 25000.0), Lines());
+    EXPECT_EQ (marksAfter (1.0, 15.5, 25000.0), Lines ("editor: draw display 1.0 window 15.5 ms"));
+}
+
 TEST_F (RefreshTick, GraphHasItsSizeOnceThePanelShows)
 {
     showPanel();
@@ -135,6 +169,34 @@ TEST_F (RefreshTick, GainReductionSpikeAndItsDecayPerTick)
         EXPECT_NEAR (editor.grDb, expected, 1e-4f) << "tick " << i;
         EXPECT_NEAR (editor.display.grHistory[(size_t) editor.display.writeIndex - 1], expected, 1e-4f);
     }
+}
+
+TEST_F (RefreshTick, RightMeterTakesTheShownSignalsEnergyAndDropsTheOther)
+{
+    showPanel();
+    const auto feed = [this]
+    {
+        processor.sumCount.store (100);
+        processor.inSumSq[0].store (100.0);    // RMS 1
+        processor.inSumSq[1].store (25.0);
+        processor.outSumSq[0].store (1.0);
+        processor.outSumSq[1].store (4.0);     // RMS 0.2
+    };
+
+    feed();
+    tick();
+    EXPECT_NEAR (editor.levelRms, 0.2 * 0.13, 1e-9);
+    EXPECT_EQ (processor.inSumSq[0].load(), 0.0);
+    EXPECT_EQ (processor.sumCount.load(), 0);
+
+    editor.showMeterInput (true);
+    feed();
+    tick();
+    EXPECT_NEAR (editor.levelRms, 0.026 + (1.0 - 0.026) * 0.13, 1e-9);
+    EXPECT_EQ (processor.outSumSq[1].load(), 0.0);
+
+    tick();   // no samples: the level holds
+    EXPECT_NEAR (editor.levelRms, 0.026 + (1.0 - 0.026) * 0.13, 1e-9);
 }
 
 TEST_F (RefreshTick, AudioCountsAsGoneAfterNinetySilentTicks)
