@@ -75,4 +75,22 @@ TEST_F (ClickFocus, AClickIntoAKnobsTextFieldLeavesTheFocusWithTheField)
     kweptest::pumpMessages (50);
     EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), field);
 }
+// The preset window's click opens the menu on the screen; closing the editor while it is
+// open takes the menu down first, so nothing goes on drawing with the editor's look-and-feel.
+TEST (PresetMenuWindow, ClosingTheEditorWithTheMenuOpenTakesTheMenuDown)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    kweptest::EditorHarness harness;
+    auto& editor = harness.editor();
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    const auto windows = desktop.getNumComponents();
+
+    editor.presetWindow.onClick();
+    ASSERT_TRUE (kweptest::pumpMessagesUntil ([&] { return desktop.getNumComponents() > windows; }, 2000));
+
+    harness.close();
+    kweptest::pumpMessages (100);
+    EXPECT_EQ (desktop.getNumComponents(), windows - 1);
+}
 } // namespace

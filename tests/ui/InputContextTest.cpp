@@ -45,4 +45,19 @@ TEST (InputContextStep, WithoutAWindowTheStepWaitsForALaterTick)
     editor.swapInputContext();
     EXPECT_FALSE (editor.inputContextSwapped);
 }
+
+// An X11 window has no input context of its own: once the window exists the step is done.
+TEST (InputContextStep, OnARealWindowThereIsNothingToReplace)
+{
+    kweptest::EditorHarness harness;
+    auto& editor = harness.editor();
+    editor.addToDesktop (0);
+    ASSERT_NE (editor.getPeer(), nullptr);
+
+    EXPECT_EQ (kwepmac::suppressTextInputContext (editor.getPeer()), InputContextSwap::alreadyInPlace);
+    editor.swapInputContext();
+    EXPECT_TRUE (editor.inputContextSwapped);
+
+    editor.removeFromDesktop();
+}
 } // namespace
