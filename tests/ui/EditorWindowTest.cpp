@@ -1,6 +1,8 @@
 // The editor window: the size it opens with, the width it keeps in the plug-in state, the
 // scaling of the panel, the limits and the aspect ratio; and what it is made of.
 #include "tests/support/EditorHarness.h"
+#include "tests/support/GestureRecorder.h"
+#include "tests/support/PanelTestKit.h"
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +170,34 @@ TEST (EditorConstruction, EveryKnobIsAttachedWithItsDefaultOnDoubleClickAndItsNa
         // The attachment follows the parameter.
         parameter.setValueNotifyingHost (0.25f);
         EXPECT_NEAR (knob->getValue(), parameter.convertFrom0to1 (0.25f), 1.0e-4);
+    }
+}
+
+// Alt-click stands in for Option-click: like a double-click it returns the knob to its
+// parameter's default, as one gesture.
+TEST (EditorConstruction, AltClickAndDoubleClickReturnAKnobToItsDefaultInOneGesture)
+{
+    kweptest::EditorHarness harness;
+    auto& knob = harness.editor().thresholdKnob;
+    auto& threshold = harness.harness().parameter ("threshold");
+    const auto centre = knob.getLocalBounds().getCentre().toFloat();
+
+    for (const auto click : { 0, 1 })
+    {
+        harness.harness().set ("threshold", -30.0f);
+        kweptest::GestureRecorder recorder (harness.processor());
+
+        if (click == 0)
+            knob.mouseDown (kweptest::mouseAt (knob, centre, juce::ModifierKeys (juce::ModifierKeys::altModifier
+                                                                                | juce::ModifierKeys::leftButtonModifier)));
+        else
+            knob.mouseDoubleClick (kweptest::mouseAt (knob, centre, {}, false, 2));
+
+        EXPECT_FLOAT_EQ (threshold.getValue(), threshold.getDefaultValue());
+        const auto summary = recorder.summaryOf (threshold);
+        EXPECT_EQ (summary.begins, 1);
+        EXPECT_EQ (summary.ends, 1);
+        EXPECT_EQ (summary.valuesOutsideGesture, 0);
     }
 }
 
