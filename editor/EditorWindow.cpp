@@ -1,5 +1,7 @@
 #include "editor/QN48AudioProcessorEditor.h"
 
+#include "editor/Layout.h"
+#include "editor/kit/TracePaint.h"
 #include "editor/panel/Palette.h"
 #include "processor/ParameterIds.h"
 
@@ -120,6 +122,12 @@ void QN48AudioProcessorEditor::ClickFocus::mouseDown (const juce::MouseEvent& e)
 QN48AudioProcessorEditor::Content::Content (QN48AudioProcessorEditor& editorToDraw) : editor (editorToDraw) {}
 
 QN48AudioProcessorEditor::Content::~Content() = default;
+
+void QN48AudioProcessorEditor::Content::paint (juce::Graphics& g)
+{
+    qn48ui::TracePaint timing (qn48ui::traceContentMs);
+    qn48ui::paintPanel (g, editor.panelValues());
+}
 
 void QN48AudioProcessorEditor::Content::paintOverChildren (juce::Graphics&) {}
 
@@ -294,6 +302,42 @@ void QN48AudioProcessorEditor::attachKnob (qn48ui::Knob& knob, const char* param
     knob.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()));
     knob.setTitle (parameter.getName (accessibleNameLength));
     knob.setPopupDisplayEnabled (true, false, &content);
+}
+
+qn48ui::PanelValues QN48AudioProcessorEditor::panelValues() const
+{
+    qn48ui::PanelValues v;
+    v.bottomUp = layoutBottomUp;
+    v.faceArea = faceArea;
+    v.leftMeterArea = leftMeterArea;
+    v.rightMeterArea = rightMeterArea;
+    v.ladderArea = ladderArea;
+
+    const auto& row = layoutBottomUp ? panelLayout::bottomUp : panelLayout::topDown;
+    const auto& texts = qn48ui::knobCaptionTexts (layoutBottomUp);
+
+    for (size_t i = 0; i < row.knobs.size(); ++i)
+    {
+        const auto& knob = this->*row.knobs[i].knob;
+        auto& caption = v.knobCaptions[i];
+        caption.text = texts[i].text;
+        caption.emphasised = texts[i].emphasised;
+        caption.centreX = knob.getX() + knob.getWidth() / 2;
+        caption.centreY = knob.getProperties().getWithDefault ("cy", caption.centreY);
+        caption.diameter = knob.getProperties().getWithDefault ("dia", caption.diameter);
+    }
+
+    v.grNeedleDb = grNeedleDb;
+    v.liftNeedleDb = liftNeedleDb;
+    v.levelNeedleDb = levelNeedleDb;
+    v.grLampTicks = grLampTicks;
+    v.liftLampTicks = liftLampTicks;
+    v.peakLampTicks = peakLampTicks;
+    v.meterShowsInput = meterShowsInput;
+    v.compressorIn = compressToggle.getToggleState();
+    v.ladder = qn48ui::meters::ladderLevels (inFallDb, inHoldDb, display.audioPresent);
+    v.versionText = juce::String ("V") + JucePlugin_VersionString;
+    return v;
 }
 
 std::array<qn48ui::Knob*, 11> QN48AudioProcessorEditor::dimmableKnobs()

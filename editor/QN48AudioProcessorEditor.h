@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PanelPainter.h"
 #include "editor/kit/Display.h"
 #include "editor/kit/Fonts.h"
 #include "editor/kit/HarmonicPrint.h"
@@ -180,6 +181,10 @@ public:
     void requestLearn();
     void showMeterInput (bool input);
     void copyLayersToDisplay();
+
+    // What the panel painter draws from: the layout's areas, the tick's meter values and the
+    // knob row's captions.
+    qn48ui::PanelValues panelValues() const;
 
     // What a mode change repaints: the panel, the mode keys and the preset window.
     void repaintAfterModeChange();

@@ -16,7 +16,6 @@ using Editor = QN48AudioProcessorEditor;
 
 namespace
 {
-constexpr float bottomUpAbove = 0.5f;          // raw mode values above this are Bottom Up
 constexpr float bypassedAbove = 0.5f;
 constexpr float noThresholdDb = -3.0f;         // the graph's line when the processor has no threshold
 constexpr int keyRefreshEveryTicks = 6;
@@ -25,7 +24,7 @@ constexpr double slowPaintMs = 15.0;
 constexpr double youngTraceMs = 20000.0;
 
 // The graph is never placed on the panel, but its plot and its drags come from its size: it
-// gets the size of the meter row it stands for before anything can paint or click it.
+// gets the size of the meter row it stands for when the panel opens, as its feed starts.
 constexpr int graphWidth = 640;
 constexpr int graphHeight = 188;
 
@@ -107,7 +106,7 @@ void takeLearnResult (Editor& e)
 
 void followMode (Editor& e)
 {
-    if ((e.audioProcessor.modeValue->load() > bottomUpAbove) == e.layoutBottomUp)
+    if (e.audioProcessor.isBottomUp() == e.layoutBottomUp)
         return;
 
     e.layout();

@@ -103,6 +103,27 @@ TEST_P (EditorLayout, MetersAndLadderMoveWithTheMode)
     EXPECT_EQ (editor.rightMeterArea, juce::Rectangle<float> (400, y, 300, 188));
 }
 
+// The painter's captions sit over the knobs of the mode, wherever the layout put them.
+TEST_P (EditorLayout, PanelValuesCarryTheCaptionsOverTheKnobsOfTheMode)
+{
+    const auto values = editor.panelValues();
+    EXPECT_EQ (values.bottomUp, GetParam());
+    EXPECT_EQ (values.leftMeterArea, editor.leftMeterArea);
+
+    for (size_t i = 0; i < mode().knobs.size(); ++i)
+    {
+        const auto& caption = values.knobCaptions[i];
+        EXPECT_EQ (caption.centreX, mode().knobs[i].cx);
+        EXPECT_EQ (caption.centreY, mode().knobRowY);
+        EXPECT_EQ (caption.diameter, mode().knobs[i].dia);
+    }
+
+    const auto& large = values.knobCaptions[5];
+    EXPECT_EQ (large.text, GetParam() ? "FOCUS" : "WEIGHT");
+    EXPECT_TRUE (large.emphasised);
+    EXPECT_EQ (values.knobCaptions[6].text, "INPUT");
+}
+
 INSTANTIATE_TEST_SUITE_P (Modes, EditorLayout, ::testing::Values (false, true),
                           [] (const auto& testCase) { return testCase.param ? "BottomUp" : "TopDown"; });
 

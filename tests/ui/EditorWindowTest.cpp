@@ -131,7 +131,9 @@ TEST (EditorConstruction, NoControlButATextFieldTakesTheFocusWhenClicked)
     std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
     {
         if (dynamic_cast<juce::TextEditor*> (&c) == nullptr)
+        {
             EXPECT_FALSE (c.getMouseClickGrabsKeyboardFocus()) << c.getName() << " " << typeid (c).name();
+        }
 
         for (auto* child : c.getChildren())
             visit (*child);
