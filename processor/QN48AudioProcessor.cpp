@@ -1,5 +1,6 @@
 #include "processor/QN48AudioProcessor.h"
 
+#include "editor/QN48AudioProcessorEditor.h"
 #include "editor/kit/Fonts.h"
 #include "processor/ParameterIds.h"
 #include "processor/Programs.h"
@@ -121,7 +122,7 @@ juce::AudioProcessorParameter* QN48AudioProcessor::getBypassParameter() const
 juce::AudioProcessorEditor* QN48AudioProcessor::createEditor()
 {
     trace->mark ("editor: creating");
-    auto* editor = new juce::GenericAudioProcessorEditor (*this);
+    auto* editor = new QN48AudioProcessorEditor (*this);
     trace->mark ("editor: created");
     return editor;
 }

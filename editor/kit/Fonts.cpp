@@ -12,11 +12,12 @@ juce::String preloadResult;
 
 namespace
 {
-// JUCE 7 loads a memory typeface's glyphs on first use, without a lock. Loading every glyph
-// the panel and the warm-up draw up front leaves the other threads only reading.
+// JUCE 7 loads a memory typeface's glyphs on first use, without a lock, while the warm-up may
+// be drawing with the same typeface on its own thread. Loading every glyph any text of the
+// window can ask for up front leaves both threads only reading.
 void loadPanelGlyphs (juce::Typeface& typeface)
 {
-    typeface.getStringWidth (panelCharacters());
+    typeface.getStringWidth (preloadedCharacters());
 }
 } // namespace
 
@@ -36,6 +37,13 @@ juce::String panelCharacters()
         text += juce::String::charToString (c);
 
     return text;
+}
+
+juce::String preloadedCharacters()
+{
+    // Text layout measures the line breaks of tooltips and the white space of typed text as
+    // characters of their own; the face has no glyph for them, so each would get its empty box.
+    return panelCharacters() + "\t\n\r";
 }
 
 Fonts::Fonts()

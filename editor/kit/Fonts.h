@@ -56,6 +56,11 @@ juce::Font monoFrom (const Fonts& fonts, float height, bool bold);
 // Starts the one-off warm-up of the current fonts when they are cold.
 void warmFontsAsync();
 
-// Every character the panel draws: loaded into both typefaces when they are created.
+// Every character the panel draws, and all a knob's text box accepts.
 juce::String panelCharacters();
+
+// What is loaded into both typefaces when they are created: the panel's characters and the
+// white space that text layout measures. No text of the window asks for any other, so no
+// glyph is loaded while the warm-up draws.
+juce::String preloadedCharacters();
 } // namespace qn48ui

@@ -29,6 +29,19 @@ juce::Colour whiteAt (float alpha)
     return juce::Colours::white.withAlpha ((juce::uint8) juce::roundToInt (juce::jlimit (0.0f, 1.0f, alpha) * 255.0f));
 }
 
+// A typed or pasted character the panel face lacks would load a glyph into the shared
+// typeface while the font warm-up may be drawing with it: the text box takes only the
+// characters loaded up front. One stateless listener serves every text box.
+struct TextBoxCharacters : juce::Label::Listener
+{
+    void labelTextChanged (juce::Label*) override {}
+
+    void editorShown (juce::Label*, juce::TextEditor& editor) override
+    {
+        editor.setInputRestrictions (0, panelCharacters());
+    }
+};
+
 juce::Path shifted (const juce::Path& path, float dx, float dy)
 {
     auto copy = path;
@@ -168,6 +181,9 @@ juce::Label* Look::createSliderTextBox (juce::Slider& slider)
     label->setColour (juce::Label::textWhenEditingColourId, colours::text);
     label->setColour (juce::Label::backgroundWhenEditingColourId, colours::well);
     label->setColour (juce::Label::outlineWhenEditingColourId, colours::orange);
+
+    static TextBoxCharacters textBoxCharacters;
+    label->addListener (&textBoxCharacters);
     return label;
 }
 

@@ -1,5 +1,7 @@
 #include "tests/support/JuceTestEnvironment.h"
 
+#include "tests/support/XServer.h"
+
 #include <atomic>
 #include <iostream>
 #include <mutex>
@@ -60,6 +62,9 @@ ScopedFrameworkAssertions::~ScopedFrameworkAssertions()
 
 void JuceTestEnvironment::SetUp()
 {
+    // The framework looks the window-manager atoms up once, when it first talks to the display:
+    // they must exist before that for any test of the run to open a real window (no display: no-op).
+    kweptest::makeWindowManagerAtoms();
     juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     logger = std::make_unique<AssertionLogger>();
     juce::Logger::setCurrentLogger (logger.get());

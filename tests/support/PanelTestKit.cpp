@@ -19,6 +19,18 @@ void PanelScope::setLight (bool light)
     ck::col::applyTheme (light);
 }
 
+bool waitForWarmFonts (int timeoutMs)
+{
+    // Elapsed time as an unsigned difference: the 32-bit counter wraps after 49.7 days of uptime.
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (qn48ui::fontWarmState.load() != qn48ui::fontsWarm
+           && juce::Time::getMillisecondCounter() - start < static_cast<juce::uint32> (timeoutMs))
+        juce::Thread::sleep (5);
+
+    return qn48ui::fontWarmState.load() == qn48ui::fontsWarm;
+}
+
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,
                           bool wasDragged, int clicks)
 {

@@ -22,6 +22,10 @@ private:
     juce::SharedResourcePointer<qn48ui::Fonts> fonts;
 };
 
+// Waits until the font warm-up has finished (the fonts are warm); false when it has not
+// within the time.
+bool waitForWarmFonts (int timeoutMs = 10000);
+
 // A mouse event on a component at a local position, as the framework would deliver it.
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers = {},
                           bool wasDragged = false, int clicks = 1);

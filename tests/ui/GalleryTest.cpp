@@ -16,6 +16,7 @@
 #include "editor/panel/Palette.h"
 #include "editor/panel/VuMeter.h"
 #include "processor/ParameterIds.h"
+#include "tests/support/GalleryFiles.h"
 #include "tests/support/PanelTestKit.h"
 #include "tests/support/ProcessorHarness.h"
 
@@ -32,15 +33,7 @@ const char* themeName (bool light)
 
 void save (const juce::Image& image, const juce::String& name, bool light)
 {
-    const juce::File folder (KWEP_GALLERY_DIR);
-    ASSERT_TRUE (folder.createDirectory());
-
-    const auto file = folder.getChildFile (name + "_" + themeName (light) + ".png");
-    file.deleteFile();
-
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    kweptest::saveToGallery (image, name + "_" + themeName (light));
 }
 
 // The sheets are drawn at twice the design size, as on a large window, so that the details

@@ -2,6 +2,7 @@
 #include "editor/kit/Fonts.h"
 #include "editor/kit/FontWarmup.h"
 #include "processor/QN48AudioProcessor.h"
+#include "tests/support/PanelTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,7 @@
 namespace
 {
 using namespace qn48ui;
-
-bool waitForWarmFonts (int timeoutMs)
-{
-    const auto start = juce::Time::getMillisecondCounter();
-
-    while (fontWarmState.load() != fontsWarm && juce::Time::getMillisecondCounter() - start < (juce::uint32) timeoutMs)
-        juce::Thread::sleep (5);
-
-    return fontWarmState.load() == fontsWarm;
-}
+using kweptest::waitForWarmFonts;
 
 // Threads of this process whose name is the warm-up's.
 int runningWarmupThreads()

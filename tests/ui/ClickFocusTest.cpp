@@ -1,0 +1,96 @@
+// Clicks give the keyboard focus back to the window once its panel is shown, so that the
+// undo keys reach it after a knob or a key was touched; a click into a text field does not.
+// These need a real window on the test display.
+#include "tests/support/EditorHarness.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/PanelTestKit.h"
+#include "tests/support/XServer.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ClickFocus : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        ASSERT_TRUE (kweptest::pumpMessagesUntil ([this] { return editor.isShowing(); }, 2000));
+    }
+
+    void TearDown() override
+    {
+        editor.removeFromDesktop();
+    }
+
+    void clickOn (juce::Component& target)
+    {
+        editor.clickFocus.mouseDown (kweptest::mouseAt (target, target.getLocalBounds().getCentre().toFloat()));
+    }
+
+    void showPanel()
+    {
+        editor.panelShown = true;
+        editor.content.setVisible (true);
+    }
+
+    kweptest::EditorHarness harness;
+    QN48AudioProcessorEditor& editor = harness.editor();
+};
+
+TEST_F (ClickFocus, BeforeThePanelIsShownAClickLeavesTheFocusAlone)
+{
+    clickOn (editor.inputKnob);
+    kweptest::pumpMessages (50);
+    EXPECT_FALSE (editor.hasKeyboardFocus (false));
+}
+
+TEST_F (ClickFocus, AClickOnAKnobOrAKeyGivesTheWindowTheFocus)
+{
+    showPanel();
+
+    for (auto* target : { (juce::Component*) &editor.inputKnob, (juce::Component*) &editor.topDownKey })
+    {
+        editor.inputKnob.showTextBox();   // something else has the focus first
+        clickOn (*target);
+        EXPECT_TRUE (kweptest::pumpMessagesUntil ([this] { return editor.hasKeyboardFocus (false); }, 2000));
+    }
+}
+
+TEST_F (ClickFocus, AClickIntoAKnobsTextFieldLeavesTheFocusWithTheField)
+{
+    showPanel();
+    editor.thresholdKnob.showTextBox();
+
+    juce::TextEditor* field = nullptr;
+    ASSERT_TRUE (kweptest::pumpMessagesUntil ([&]
+    {
+        field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+        return field != nullptr;
+    }, 2000));
+
+    clickOn (*field);
+    kweptest::pumpMessages (50);
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), field);
+}
+// The preset window's click opens the menu on the screen; closing the editor while it is
+// open takes the menu down first, so nothing goes on drawing with the editor's look-and-feel.
+TEST (PresetMenuWindow, ClosingTheEditorWithTheMenuOpenTakesTheMenuDown)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    kweptest::EditorHarness harness;
+    auto& editor = harness.editor();
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    const auto windows = desktop.getNumComponents();
+
+    editor.presetWindow.onClick();
+    ASSERT_TRUE (kweptest::pumpMessagesUntil ([&] { return desktop.getNumComponents() > windows; }, 2000));
+
+    harness.close();
+    kweptest::pumpMessages (100);
+    EXPECT_EQ (desktop.getNumComponents(), windows - 1);
+}
+} // namespace
