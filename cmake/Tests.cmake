@@ -1,13 +1,15 @@
 # The test suite: unit and editor tests link the plug-in's shared code (one JUCE build);
 # the test host is a separate JUCE application that loads the built VST3 and LV2 binaries.
 find_package(GTest REQUIRED)
+# Real windows on the test display: the suite makes the window-manager atoms and counts windows.
+find_package(X11 REQUIRED)
 include(GoogleTest)
 
 # Shared fixtures: JUCE start-up, assertion capture, message-loop pumping, signals.
 file(GLOB KWEP_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp")
 add_library(kwep_test_support STATIC ${KWEP_TEST_SUPPORT_SOURCES})
 kwep_use_plugin_library(kwep_test_support)
-target_link_libraries(kwep_test_support PUBLIC GTest::gtest)
+target_link_libraries(kwep_test_support PUBLIC GTest::gtest X11::X11)
 
 function(kwep_add_test_executable name folder)
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/${folder}/*.cpp")

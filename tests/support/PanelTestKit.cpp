@@ -42,6 +42,15 @@ juce::Image snapshot (juce::Component& component)
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
 }
 
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    if (! file.getParentDirectory().createDirectory() || (file.exists() && ! file.deleteFile()))
+        return false;
+
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
 juce::Colour opaquePixel (const juce::Image& image, int x, int y)
 {
     return image.getPixelAt (x, y).withAlpha ((juce::uint8) 255);

@@ -32,6 +32,9 @@ juce::Image paintImage (int width, int height, const std::function<void (juce::G
 // Paints a component (and its children) into a fresh image of its size.
 juce::Image snapshot (juce::Component& component);
 
+// Writes the image as a PNG file, replacing any file of that name; creates its folder.
+bool writePng (const juce::Image& image, const juce::File& file);
+
 // A pixel as an opaque colour (alpha dropped).
 juce::Colour opaquePixel (const juce::Image& image, int x, int y);
 
