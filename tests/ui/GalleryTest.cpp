@@ -32,15 +32,8 @@ const char* themeName (bool light)
 
 void save (const juce::Image& image, const juce::String& name, bool light)
 {
-    const juce::File folder (KWEP_GALLERY_DIR);
-    ASSERT_TRUE (folder.createDirectory());
-
-    const auto file = folder.getChildFile (name + "_" + themeName (light) + ".png");
-    file.deleteFile();
-
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    const auto file = juce::File (KWEP_GALLERY_DIR).getChildFile (name + "_" + themeName (light) + ".png");
+    ASSERT_TRUE (kweptest::writePng (image, file)) << file.getFullPathName();
 }
 
 // The sheets are drawn at twice the design size, as on a large window, so that the details
