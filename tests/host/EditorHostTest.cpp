@@ -94,18 +94,30 @@ protected:
     void SetUp() override { ASSERT_TRUE (kweptest::makeWindowManagerAtoms()) << "no X display"; }
 };
 
-// JUCE 7.0.5's host answers the X server's news that the plug-in's embedded window changed
-// size with a posted call on the embedding component, which it does not cancel when that
-// component dies: a window closed while such a call waits crashes the host. A DAW's user
-// never closes a window within milliseconds of resizing it; the test lets the server's news
-// arrive and the calls run first, as a real session would.
-void settleBeforeClosing()
+// JUCE 7.0.5's host answers the X server's news that an embedded plug-in window changed size
+// with a posted call on the embedding component, which it does not cancel when that component
+// dies: an editor deleted while such a call waits crashes the host. Resizes ripple on for a
+// while (the plug-in answers on its own message thread, and the host embeds the LV2 window in
+// a window of its own). A DAW's user never closes a window within milliseconds of resizing it:
+// the test waits until no window of this process has moved or changed size for a while and
+// the calls posted meanwhile have run, then closes the window and deletes the editor at once,
+// as JUCE's own plug-in host does, so that the news of the closing finds no one to post to.
+void letResizesSettle()
 {
-    kweptest::pumpMessages (20);
+    for (int round = 0; round < 40; ++round)
+    {
+        const auto before = kweptest::windowGeometryOfThisProcess();
+        kweptest::pumpMessages (25);
 
-    auto posted = std::make_shared<std::atomic<bool>> (false);
-    juce::MessageManager::callAsync ([posted] { *posted = true; });
-    kweptest::pumpMessagesUntil ([posted] { return posted->load(); }, 1000);
+        auto ran = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([ran] { *ran = true; });
+
+        for (int slice = 0; slice < 1000 && ! ran->load(); ++slice)
+            kweptest::pumpMessages (1);
+
+        if (kweptest::windowGeometryOfThisProcess() == before)
+            return;
+    }
 }
 
 // Opens, resizes and closes the editor once; false if the editor did not show.
@@ -121,13 +133,16 @@ void settleBeforeClosing()
     if (! kweptest::pumpMessagesUntil ([&] { return editor->isShowing() && window->getPeer() != nullptr; }, 2000))
         return ::testing::AssertionFailure() << "the editor's window did not show";
 
+    if (kweptest::topLevelWindowsOfThisProcess() < 1)
+        return ::testing::AssertionFailure() << "the X server does not list the editor's window as this process's";
+
     for (const auto size : windowSizes)
     {
         editor->setSize (size.x, size.y);
         kweptest::pumpMessages (10);
     }
 
-    settleBeforeClosing();
+    letResizesSettle();
     window.reset();
     editor.reset();
     kweptest::pumpMessages (5);
@@ -144,7 +159,7 @@ TEST_P (EditorOfLoadedPlugin, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
     auto& desktop = juce::Desktop::getInstance();
     const auto desktopComponentsBefore = desktop.getNumComponents();
     const auto peersBefore = juce::ComponentPeer::getNumPeers();
-    const auto xWindowsBefore = kweptest::topLevelWindowCount();
+    const auto xWindowsBefore = kweptest::topLevelWindowsOfThisProcess();
     int blocksPlayed = 0;
 
     CapturedStderr pluginOutput;
@@ -167,10 +182,11 @@ TEST_P (EditorOfLoadedPlugin, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
 
     // Every window and pop-up is gone again, the plug-in's own X windows included (its copy
     // of JUCE has a desktop of its own that the host cannot count).
+    EXPECT_GT (xWindowsBefore, -1);
     EXPECT_EQ (desktop.getNumComponents(), desktopComponentsBefore);
     EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peersBefore);
-    EXPECT_TRUE (kweptest::pumpMessagesUntil ([&] { return kweptest::topLevelWindowCount() == xWindowsBefore; }, 2000))
-        << kweptest::topLevelWindowCount() << " top-level X windows, " << xWindowsBefore << " before";
+    EXPECT_TRUE (kweptest::pumpMessagesUntil ([&] { return kweptest::topLevelWindowsOfThisProcess() == xWindowsBefore; }, 2000))
+        << kweptest::topLevelWindowsOfThisProcess() << " top-level X windows, " << xWindowsBefore << " before";
 
     plugin->releaseResources();
 }
