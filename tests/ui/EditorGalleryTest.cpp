@@ -116,6 +116,11 @@ struct ShotCase
     int width;
 };
 
+void PrintTo (const ShotCase& shot, std::ostream* os)
+{
+    *os << shot.name;
+}
+
 const ShotCase shotCases[] = {
     { "760_top_down", false, 760 },
     { "760_bottom_up", true, 760 },
