@@ -1,11 +1,15 @@
 # The test host: loads the built VST3 and LV2 through JUCE's own hosting classes, as a DAW
 # would. It is its own JUCE application (hosting is compiled in), so it does not link the
-# plug-in's library, nor the test support built on it; of that support it compiles only the
-# signals, which need nothing but the standard library.
+# plug-in's library, nor the test support built on it; of that support it compiles the parts
+# that need only JUCE, X11 or the standard library: start-up and assertion capture, message
+# pumping, the X server helpers and the signals.
 juce_add_console_app(kwep_host_tests PRODUCT_NAME "kwep_host_tests")
 
 file(GLOB KWEP_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/host/*.cpp")
 target_sources(kwep_host_tests PRIVATE ${KWEP_HOST_TEST_SOURCES}
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/JuceTestEnvironment.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/MessagePump.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/XServer.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/Signals.cpp")
 target_include_directories(kwep_host_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
 
@@ -21,6 +25,7 @@ target_link_libraries(kwep_host_tests PRIVATE
     juce::juce_audio_utils
     juce::juce_recommended_config_flags
     kwep_flags
+    X11::X11
     GTest::gtest)
 
 add_dependencies(kwep_host_tests KWEPCompressor_VST3 KWEPCompressor_LV2)

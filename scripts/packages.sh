@@ -1,4 +1,5 @@
-# Debian packages the scripts install; sourced by scripts/run, scripts/test and scripts/bench.
+# Debian packages the scripts install; sourced by scripts/run, scripts/test, scripts/bench and
+# scripts/screenshot.
 
 BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config patch
@@ -11,6 +12,12 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
     libgtest-dev libgmock-dev
     xvfb xauth x11-utils fonts-dejavu-core
+)
+
+# scripts/screenshot: ImageMagick captures the virtual screen; Python makes the window-manager
+# atoms through libX11.
+SCREENSHOT_PACKAGES=(
+    imagemagick python3
 )
 
 BENCH_PACKAGES=(

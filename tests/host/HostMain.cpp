@@ -1,25 +1,19 @@
-#include <juce_events/juce_events.h>
+#include "tests/support/JuceTestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-// JUCE's message manager for the whole run: plug-ins are created and driven on this thread,
-// as a DAW's message thread would.
-class HostEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override { juce.reset(); }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
-};
-} // namespace
 
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    ::testing::AddGlobalTestEnvironment (new HostEnvironment());
+
+    // JUCE's message manager for the whole run: plug-ins are created and driven on this
+    // thread, as a DAW's message thread would, and the host's own JUCE assertions fail the test.
+    ::testing::AddGlobalTestEnvironment (new kweptest::JuceTestEnvironment());
+
+    // A loaded VST3 carries its own copy of JUCE, which on Linux runs a message thread of its
+    // own in this process; it reports latency changes from there, and JUCE's host, which
+    // defers such a restart to its message thread, asserts that it was called on another.
+    const kweptest::ScopedFrameworkAssertions restartFromThePluginsMessageThread ("juce_VST3PluginFormat.cpp:3635");
+
     return RUN_ALL_TESTS();
 }

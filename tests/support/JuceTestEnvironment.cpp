@@ -19,7 +19,12 @@ bool isTolerated (const juce::String& message)
 {
     const std::lock_guard<std::mutex> lock (toleratedLock);
 
-    return ! toleratedFile.empty() && message.contains (" " + toleratedFile + ":");
+    if (toleratedFile.empty())
+        return false;
+
+    // "file" lets every line of the file through, "file:line" that one line.
+    const auto place = " " + juce::String (toleratedFile);
+    return message.contains (place + ":") || message.trimEnd().endsWith (place);
 }
 
 // JUCE_LOG_ASSERTIONS sends each failed jassert here as "JUCE Assertion failure in ...".

@@ -25,8 +25,8 @@ private:
 // Assertions counted since the start of the run (also those from threads gtest cannot see).
 int assertionCount();
 
-// While it lives, assertions raised in the named framework source file are let through
-// instead of failing the test. For tests that feed the framework malformed input on purpose:
+// While it lives, assertions raised in the named framework source file (or, named as
+// "file:line", at that one line of it) are let through instead of failing the test. For tests that feed the framework malformed input on purpose:
 // its XML parser, for one, asserts on names it then handles.
 class ScopedFrameworkAssertions
 {

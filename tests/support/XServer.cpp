@@ -1,6 +1,9 @@
 #include "tests/support/XServer.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <unistd.h>
 
 #include <memory>
 
@@ -41,23 +44,112 @@ bool makeWindowManagerAtoms()
     return true;
 }
 
-int topLevelWindowCount()
+namespace
+{
+// Errors of requests about windows that another client destroys meanwhile are expected:
+// Xlib's default answer to any error ends the process.
+class IgnoredXErrors
+{
+public:
+    explicit IgnoredXErrors (Display* displayToSync)
+        : display (displayToSync), previous (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; }))
+    {
+    }
+
+    ~IgnoredXErrors()
+    {
+        XSync (display, False);
+        XSetErrorHandler (previous);
+    }
+
+private:
+    Display* display;
+    XErrorHandler previous;
+};
+
+std::vector<Window> childrenOf (Display* display, Window window)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return {};
+
+    std::vector<Window> result (children, children + count);
+
+    if (children != nullptr)
+        XFree (children);
+
+    return result;
+}
+
+// JUCE marks every top-level window it makes with the process ID; tests running at the same
+// time on the same server have windows of their own.
+std::vector<Window> topLevelWindowsOf (Display* display, unsigned long processId)
+{
+    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", False);
+    std::vector<Window> ours;
+
+    for (const auto window : childrenOf (display, DefaultRootWindow (display)))
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, bytesAfter = 0;
+        unsigned char* data = nullptr;
+
+        if (XGetWindowProperty (display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                &bytesAfter, &data) == Success
+            && data != nullptr)
+        {
+            if (format == 32 && items == 1 && *reinterpret_cast<unsigned long*> (data) == processId)
+                ours.push_back (window);
+
+            XFree (data);
+        }
+    }
+
+    return ours;
+}
+
+void appendGeometry (Display* display, Window window, std::vector<long>& out)
+{
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+
+    if (XGetGeometry (display, window, &root, &x, &y, &width, &height, &border, &depth) != 0)
+        out.insert (out.end(), { static_cast<long> (window), x, y, static_cast<long> (width), static_cast<long> (height) });
+
+    for (const auto child : childrenOf (display, window))
+        appendGeometry (display, child, out);
+}
+} // namespace
+
+int topLevelWindowsOfThisProcess()
 {
     const auto display = openDisplay();
 
     if (display == nullptr)
         return -1;
 
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
+    const IgnoredXErrors ignored (display.get());
+    return static_cast<int> (topLevelWindowsOf (display.get(), static_cast<unsigned long> (getpid())).size());
+}
 
-    if (XQueryTree (display.get(), DefaultRootWindow (display.get()), &root, &parent, &children, &count) == 0)
-        return -1;
+std::vector<long> windowGeometryOfThisProcess()
+{
+    const auto display = openDisplay();
 
-    if (children != nullptr)
-        XFree (children);
+    if (display == nullptr)
+        return {};
 
-    return static_cast<int> (count);
+    const IgnoredXErrors ignored (display.get());
+    std::vector<long> geometry;
+
+    for (const auto window : topLevelWindowsOf (display.get(), static_cast<unsigned long> (getpid())))
+        appendGeometry (display.get(), window, geometry);
+
+    return geometry;
 }
 } // namespace kweptest

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace kweptest
 {
 // Makes the window-manager atoms that JUCE's X11 windows look up "only if they exist". On a
@@ -8,7 +10,10 @@ namespace kweptest
 // leaves (Xvfb -noreset), or the atoms go with it. False when no display can be opened.
 bool makeWindowManagerAtoms();
 
-// The windows that are direct children of the root window of the default screen, mapped or
-// not: every top-level window of every client, the plug-in's own included. -1 without a display.
-int topLevelWindowCount();
+// The top-level windows (direct children of the root window, mapped or not) that JUCE made
+// in this process, a loaded plug-in's own copy of JUCE included. -1 without a display.
+int topLevelWindowsOfThisProcess();
+// The position and size of every window in the trees of this process's top-level windows,
+// embedded windows of other clients included, as one comparable value. Empty without a display.
+std::vector<long> windowGeometryOfThisProcess();
 } // namespace kweptest
