@@ -49,6 +49,9 @@ target_link_libraries(KWEPCompressor
 
 set_target_properties(KWEPCompressor PROPERTIES KWEP_LV2_URI "${KWEP_LV2_URI}")
 
+# The class that LV2 hosts file the plug-in under (written by the patched LV2 client).
+target_compile_definitions(KWEPCompressor_LV2 PRIVATE JucePlugin_LV2Class="lv2:CompressorPlugin")
+
 # The Bottom Up engine and the Top Down path write their per-sample loops as selects, so that
 # the compiler can run them on several samples at once; that needs leave to compute both sides
 # of a select, which trapping floating-point semantics refuse. Nothing in the plug-in reads

@@ -36,8 +36,13 @@ private:
 } // namespace
 
 StartupTrace::StartupTrace (const juce::String& name)
+    : StartupTrace (name, juce::Time::getMillisecondCounterHiRes())
+{
+}
+
+StartupTrace::StartupTrace (const juce::String& name, double startOfClockMs)
     : juce::Thread (name),
-      startMs (juce::Time::getMillisecondCounterHiRes()),
+      startMs (startOfClockMs),
       alive (std::make_shared<std::atomic<bool>> (true)),
       messageThread (std::make_shared<std::atomic<pthread_t>> (pthread_t {}))
 {

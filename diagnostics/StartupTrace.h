@@ -15,6 +15,10 @@ class StartupTrace : public juce::Thread
 {
 public:
     explicit StartupTrace (const juce::String& name);
+
+    // A trace whose clock started at startMs on the millisecond counter (tools and tests that
+    // drive the watcher with a clock of their own).
+    StartupTrace (const juce::String& name, double startMs);
     ~StartupTrace() override;
 
     // Writes "<elapsed ms, one decimal, padded to 8> ms  <text>\n" when an output is attached.

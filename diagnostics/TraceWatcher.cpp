@@ -1,6 +1,7 @@
 #include "diagnostics/TraceWatcher.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kwepdiag
 {
@@ -35,6 +36,15 @@ constexpr int maxStallReports = 30;
 constexpr int snapshotsPerThread = 4;
 constexpr int snapshotPauseMs = 15;
 
+// Readings of the millisecond counter are large numbers (time since boot) with a fraction, so
+// the plain difference of two of them can come out a few 1e-12 ms short whenever they straddle
+// a power of two: an interval of exactly 20 s would then miss its threshold by one pass.
+// Nothing here needs more than microseconds, so every interval is taken on that grid.
+double msBetween (double earlierMs, double laterMs)
+{
+    return std::round ((laterMs - earlierMs) * 1000.0) / 1000.0;
+}
+
 juce::String wholeMs (double ms)
 {
     return juce::String (juce::roundToInt (ms)) + " ms";
@@ -66,7 +76,7 @@ void TraceWatcher::run()
 void TraceWatcher::pass()
 {
     const auto now = context.nowMs();
-    const auto t = now - trace.startMs;
+    const auto t = msBetween (trace.startMs, now);
 
     if (! announced && t >= verboseWindowMs)
     {
@@ -80,14 +90,14 @@ void TraceWatcher::pass()
 
     if (answer == pingOutstanding)
     {
-        const auto wait = now - pingSentMs;
+        const auto wait = msBetween (pingSentMs, now);
         msgSlow = msgSlow || wait > messageSlowMs;
         maxMsgMs = std::max (maxMsgMs, wait);
     }
     else
     {
         if (pingAnswered)
-            maxMsgMs = std::max (maxMsgMs, answer - pingSentMs);
+            maxMsgMs = std::max (maxMsgMs, msBetween (pingSentMs, answer));
 
         // A fresh cell for every ping: an older ping still queued writes into its own cell.
         pingCell = std::make_shared<std::atomic<double>> (pingOutstanding);
@@ -97,12 +107,12 @@ void TraceWatcher::pass()
 
     const auto last = trace.lastBlockMs.load();
     const auto seen = last != prevLastBlockMs || audioActive;
-    const auto sinceAudio = last > 0.0 ? now - last : 0.0;
+    const auto sinceAudio = last > 0.0 ? msBetween (last, now) : 0.0;
     const auto audioGap = seen && sinceAudio > trace.blockMs.load() + audioSlackMs && sinceAudio < audioIdleMs;
 
-    const auto msgWait = pingCell->load() == pingOutstanding ? now - pingSentMs : 0.0;
+    const auto msgWait = pingCell->load() == pingOutstanding ? msBetween (pingSentMs, now) : 0.0;
 
-    if ((msgWait > messageSlowMs || audioGap) && stallCount < maxStallReports && t - lastStallMs > stallSpacingMs)
+    if ((msgWait > messageSlowMs || audioGap) && stallCount < maxStallReports && msBetween (lastStallMs, t) > stallSpacingMs)
         reportStall (t, audioGap, sinceAudio, msgWait);
 
     if (stallActive)
@@ -113,7 +123,7 @@ void TraceWatcher::pass()
     audioActive = seen && sinceAudio < audioIdleMs;
     prevLastBlockMs = last;
 
-    if (context.nowMs() - trace.startMs - lastSummaryMs < summaryEveryMs)
+    if (msBetween (lastSummaryMs, msBetween (trace.startMs, context.nowMs())) < summaryEveryMs)
         return;
 
     writeSummary (t);
@@ -162,14 +172,14 @@ void TraceWatcher::endStallIfOver (double sinceAudio, bool pingAnswered)
 
 void TraceWatcher::writeSummary (double t)
 {
-    lastSummaryMs = context.nowMs() - trace.startMs;
+    lastSummaryMs = msBetween (trace.startMs, context.nowMs());
 
     const auto audioMs = static_cast<double> (trace.maxCallbackUs.exchange (0.0f)) / 1000.0;
     const auto gapMs = static_cast<double> (trace.maxGapUs.exchange (0.0f)) / 1000.0;
     const auto late = trace.lateBlocks.exchange (0);
     const auto blocks = trace.blocks.exchange (0);
     const auto slow = late > 0 || gapMs > gapSlowMs || maxMsgMs > messageSlowMs || msgSlow;
-    const auto heartbeatDue = t - lastHeartbeatMs >= heartbeatEveryMs;
+    const auto heartbeatDue = msBetween (lastHeartbeatMs, t) >= heartbeatEveryMs;
 
     if (! announced || slow || heartbeatDue)
     {

@@ -8,9 +8,6 @@
 
 namespace
 {
-// The Bottom Up output never leaves this range, whatever the gains and the lift.
-constexpr float outputLimit = 64.0f;
-
 // A capture lasts this long; outside one, the histogram decays every quarter second.
 constexpr double captureSeconds = 6.0;
 constexpr double decaySeconds = 0.25;
@@ -122,9 +119,9 @@ void QN48AudioProcessor::processBottomUp (juce::AudioBuffer<float>& buffer, int 
 
     const auto largestLift = engine.process (left, right, numSamples, params, bottomUpPhase);
 
-    kwepmac::vclip (left, -outputLimit, outputLimit, left, numSamples);
+    kwepmac::vclip (left, -bu::outputLimit, bu::outputLimit, left, numSamples);
     if (right != nullptr)
-        kwepmac::vclip (right, -outputLimit, outputLimit, right, numSamples);
+        kwepmac::vclip (right, -bu::outputLimit, bu::outputLimit, right, numSamples);
 
     const auto out = measure (left, right, numSamples, 1.0f);
 

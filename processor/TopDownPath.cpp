@@ -2,6 +2,7 @@
 
 #include "processor/engine/GainComputer.h"
 #include "processor/engine/ParameterGain.h"
+#include "processor/engine/StateInputBound.h"
 #include "processor/engine/VectorClones.h"
 
 #include <algorithm>
@@ -153,8 +154,9 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
         dryR[i] = dry.dryR;
         linkGainBuf[at] = dry.inputGain;
 
-        const auto xgL = xL * g;
-        const auto xgR = xR * g;
+        // The dry delay took the input whole; everything after it keeps state.
+        const auto xgL = kwep::boundedForState (xL) * g;
+        const auto xgR = kwep::boundedForState (xR) * g;
         wetL[i] = xgL;
         wetR[i] = xgR;
         loudInBuf[at] = outputStage.measureInput (xgL, xgR);

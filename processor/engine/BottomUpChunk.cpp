@@ -1,6 +1,7 @@
 #include "processor/engine/BottomUpChunk.h"
 
 #include "processor/engine/ParameterGain.h"
+#include "processor/engine/StateInputBound.h"
 #include "processor/engine/StereoBiquad.h"
 #include "processor/engine/VectorClones.h"
 
@@ -115,7 +116,7 @@ void glide (Engine& e, ChunkSettings& set, int n)
     e.warm = warm, e.neutral = neutral, e.bite = bite;
 }
 
-// Writes the gained input into the delay line and reads what was written lookahead samples
+// Writes the gained input (bounded at the output limit) into the delay line and reads what was written lookahead samples
 // before each sample. Both channels start at the same position; returns the position after
 // the chunk. Done as block copies rather than sample by sample: a read that reaches back
 // before the chunk finds the line as the chunk found it (the line is longer than the
@@ -128,7 +129,7 @@ int lookAhead (std::vector<float>& line, int position, int lookahead, const floa
     auto* const samples = line.data();
 
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-        gained[i] = x[i] * gain[i];
+        gained[i] = kwep::boundedForState (x[i], outputLimit) * gain[i];
 
     const auto fromLine = std::min (n, lookahead);
     auto readPos = position + size - lookahead;

@@ -62,6 +62,11 @@ struct BlockSettings
 
 BlockSettings blockSettings (const Params& p);
 
+// The Bottom Up output never leaves this range, whatever the gains and the lift. The input
+// enters the look-ahead line bounded at the same level, so that the line and the detector
+// behind it stay finite while the idle output clips a larger sample as before.
+inline constexpr float outputLimit = 64.0f;
+
 // State of the upward compressor: it lifts quiet passages between a gate and the threshold,
 // on a look-ahead detector, and adds the lift, voiced, to the delayed signal.
 struct Engine

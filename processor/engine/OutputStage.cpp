@@ -2,6 +2,7 @@
 
 #include "processor/engine/FilterDesign.h"
 #include "processor/engine/OnePole.h"
+#include "processor/engine/StateInputBound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,9 @@ void OutputStage::updateMakeup (bool autoMode, float loudIn)
 
 float OutputStage::ceilingFor (float linkedPeak, float dryPeak)
 {
-    dryPeakHeld = dryPeak > dryPeakHeld ? dryPeak : dryPeakHeld * dryPeakCoef;
+    // The dry signal passes whole; its peak memory takes it bounded.
+    const auto dp = std::min (dryPeak, kwep::stateInputLimit);
+    dryPeakHeld = dp > dryPeakHeld ? dp : dryPeakHeld * dryPeakCoef;
 
     auto f = 1.0f;
 

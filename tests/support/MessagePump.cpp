@@ -13,11 +13,12 @@ void pumpMessages (int milliseconds)
 
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
+    // Elapsed time as an unsigned difference: the 32-bit counter wraps after 49.7 days of uptime.
+    const auto start = juce::Time::getMillisecondCounter();
 
     while (! condition())
     {
-        if (juce::Time::getMillisecondCounter() >= end)
+        if (juce::Time::getMillisecondCounter() - start >= static_cast<juce::uint32> (timeoutMilliseconds))
             return condition();
 
         pumpMessages (5);

@@ -13,9 +13,9 @@ using namespace qn48ui;
 
 bool waitForWarmFonts (int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto start = juce::Time::getMillisecondCounter();
 
-    while (fontWarmState.load() != fontsWarm && juce::Time::getMillisecondCounter() < end)
+    while (fontWarmState.load() != fontsWarm && juce::Time::getMillisecondCounter() - start < (juce::uint32) timeoutMs)
         juce::Thread::sleep (5);
 
     return fontWarmState.load() == fontsWarm;

@@ -85,10 +85,13 @@ struct Script
     double audioAgainFrom = -1.0;
 };
 
+// The scripted clock starts at a whole number of milliseconds, so start + ms is exact.
+constexpr double exactClockStartMs = 1000.0;
+
 class WatcherPasses : public ::testing::Test
 {
 protected:
-    WatcherPasses()
+    explicit WatcherPasses (double clockStartMs = exactClockStartMs) : trace ("watched trace", clockStartMs)
     {
         trace.setOutput (std::make_unique<juce::MemoryOutputStream> (written, false));
         at (0.0);
@@ -152,7 +155,7 @@ protected:
     juce::StringArray stallLines() { return onlyStalls (newLines()); }
 
     juce::MemoryBlock written;
-    kwepdiag::StartupTrace trace { "watched trace" };
+    kwepdiag::StartupTrace trace;
     ScriptedContext context;
     kwepdiag::TraceWatcher watcher { trace, context };
     int taken = 0;
@@ -213,8 +216,20 @@ struct SlowCase
     const char* line; // empty: no line
 };
 
-class TraceWatcherSlowRule : public WatcherPasses, public ::testing::WithParamInterface<SlowCase>
+// The real clock counts from boot with a fraction: these starts put start + 20 s across a
+// power of two (250, 515 and 1040 s of uptime), where the plain sums do not add up exactly.
+struct ClockStart
 {
+    const char* name;
+    double ms;
+};
+
+class TraceWatcherSlowRule : public WatcherPasses, public ::testing::WithParamInterface<std::tuple<SlowCase, ClockStart>>
+{
+protected:
+    TraceWatcherSlowRule() : WatcherPasses (std::get<1> (GetParam()).ms) {}
+
+    const SlowCase& slowCase() const { return std::get<0> (GetParam()); }
 };
 
 TEST_P (TraceWatcherSlowRule, AfterTheAnnouncement)
@@ -225,20 +240,20 @@ TEST_P (TraceWatcherSlowRule, AfterTheAnnouncement)
 
     at (20150.0);
     trace.maxCallbackUs.store (1500.0f);
-    trace.maxGapUs.store (GetParam().maxGapUs);
-    trace.lateBlocks.store (GetParam().lateBlocks);
+    trace.maxGapUs.store (slowCase().maxGapUs);
+    trace.lateBlocks.store (slowCase().lateBlocks);
     Script script;
-    script.answerMs = GetParam().answerMs;
+    script.answerMs = slowCase().answerMs;
     answerPings (script);
     watcher.pass();
 
-    const juce::String expected (GetParam().line);
+    const juce::String expected (slowCase().line);
     EXPECT_EQ (newLines(), expected.isEmpty() ? juce::StringArray() : juce::StringArray (expected));
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Edges, TraceWatcherSlowRule,
-    ::testing::Values (SlowCase { "Quiet", 0.0f, 0, 1.0, "" },
+    ::testing::Combine (::testing::Values (SlowCase { "Quiet", 0.0f, 0, 1.0, "" },
                        SlowCase { "GapOfTwoMs", 2000.0f, 0, 1.0, "" },
                        SlowCase { "GapJustOverTwoMs", 2010.0f, 0, 1.0,
                                   "SLOW audio_ms 1.500 late 0 gap_ms 2.01 msg_ms 1.0 blocks 0" },
@@ -247,7 +262,13 @@ INSTANTIATE_TEST_SUITE_P (
                        SlowCase { "AnswerInTwentyMs", 0.0f, 0, 20.0, "" },
                        SlowCase { "AnswerInTwentyOneMs", 0.0f, 0, 21.0,
                                   "SLOW audio_ms 1.500 late 0 gap_ms 0.00 msg_ms 21.0 blocks 0" }),
-    [] (const auto& testParam) { return std::string (testParam.param.name); });
+                        ::testing::Values (ClockStart { "Exact", exactClockStartMs },
+                                           ClockStart { "Uptime250s", 250000.4567 },
+                                           ClockStart { "Uptime515s", 515000.1234 },
+                                           ClockStart { "Uptime1040s", 1040000.1234 },
+                                           ClockStart { "Uptime30h", 108000000.6789 })),
+    [] (const auto& testParam)
+    { return std::string (std::get<0> (testParam.param).name) + "_" + std::get<1> (testParam.param).name; });
 
 TEST_F (WatcherPasses, MessageThreadAnsweringInFifteenMsIsNeverAStall)
 {
