@@ -214,20 +214,33 @@ struct Kernels
     }
 
     // Both stages in one loop: each base-rate frame gives two frames at twice the rate, each
-    // of those two at four times.
+    // of those two at four times. The second stage runs one frame behind the first, so that
+    // the two chains of one pass through the loop do not wait on each other.
     static void upFourTimes (Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR, int n)
     {
+        if (n <= 0)
+            return;
+
         Allpasses<L, Oversampler::FirstUpChain> first (st.firstUp);
         Allpasses<L, Oversampler::SecondUpChain> second (st.secondUp);
 
-        for (int i = 0; i < n; ++i)
+        auto secondStage = [&] (V twice, int i)
         {
-            const auto twice = first.run (L::pairTwice (inL[i], inR[i]));
             const auto early = second.run (L::lowPairTwice (twice));
             const auto late = second.run (L::highPairTwice (twice));
             L::storeEvensOdds (outL + 4 * i, outR + 4 * i, early, late);
+        };
+
+        auto twice = first.run (L::pairTwice (inL[0], inR[0]));
+
+        for (int i = 0; i + 1 < n; ++i)
+        {
+            const auto next = first.run (L::pairTwice (inL[i + 1], inR[i + 1]));
+            secondStage (twice, i);
+            twice = next;
         }
 
+        secondStage (twice, n - 1);
         first.keep (st.firstUp);
         second.keep (st.secondUp);
     }
@@ -253,29 +266,49 @@ struct Kernels
         L::store (st.firstDownHeld, held);
     }
 
+    // Both stages in one loop, the first stage one frame behind the second.
     static void downFourTimes (Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR,
                                int n)
     {
+        if (n <= 0)
+            return;
+
         Allpasses<L, Oversampler::FirstDownChain> first (st.firstDown);
         Allpasses<L, Oversampler::SecondDownChain> second (st.secondDown);
         auto firstHeld = L::load (st.firstDownHeld);
         auto secondHeld = L::load (st.secondDownHeld);
         FractionalDelay<L> delay (st.delay);
 
-        for (int i = 0; i < n; ++i)
+        // The two frames at twice the rate that one base-rate frame comes from.
+        auto secondStage = [&] (int i)
         {
             const auto left = L::load (inL + 4 * i);
             const auto right = L::load (inR + 4 * i);
             const auto early = joinBranches<L> (second.run (L::interleaveLow (left, right)), secondHeld);
             const auto late = joinBranches<L> (second.run (L::interleaveHigh (left, right)), secondHeld);
-            auto y = joinBranches<L> (first.run (L::lowPairs (early, late)), firstHeld);
+            return L::lowPairs (early, late);
+        };
+
+        auto firstStage = [&] (V twice, int i)
+        {
+            auto y = joinBranches<L> (first.run (twice), firstHeld);
 
             if (st.delay.active)
                 y = delay.run (y);
 
             L::storeLanes01 (outL + i, outR + i, y);
+        };
+
+        auto twice = secondStage (0);
+
+        for (int i = 0; i + 1 < n; ++i)
+        {
+            const auto next = secondStage (i + 1);
+            firstStage (twice, i);
+            twice = next;
         }
 
+        firstStage (twice, n - 1);
         first.keep (st.firstDown);
         second.keep (st.secondDown);
         L::store (st.firstDownHeld, firstHeld);
