@@ -23,6 +23,7 @@ constexpr float stopbandDbPerStage = 10.0f;
 // golden section is taken one sample later, where the Thiran allpass behaves better.
 constexpr float maximumDelay = 8.0f;
 constexpr float smallestFraction = 0.618f;
+static_assert (HalfBandOversampler::ringSize >= maximumDelay + 2.0f, "the ring holds the two samples the delay reads");
 
 // The coefficients of one stage and direction as JUCE lists them: the direct branch, then the
 // delayed branch without its leading pure delay.

@@ -59,7 +59,8 @@ public:
     using FirstDownChain = Chain<3, 3>;
     using SecondDownChain = Chain<2, 2>;
 
-    // The delay that rounds the latency up to whole samples (JUCE's Thiran delay line).
+    // The delay that rounds the latency up to whole samples (JUCE's Thiran delay line), over a
+    // ring of the last ringSize frames.
     static constexpr int ringSize = 16;
 
     struct Delay
