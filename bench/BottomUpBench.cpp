@@ -34,12 +34,21 @@ juce::AudioBuffer<float> material (double rate)
     return out;
 }
 
-void bottomUpRealTimeFactor (benchmark::State& state)
+void bottomUp (benchmark::State& state, int numChannels)
 {
     const auto rate = static_cast<double> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
 
     QN48AudioProcessor processor;
+
+    if (numChannels == 1)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::mono());
+        layout.outputBuses.add (juce::AudioChannelSet::mono());
+        processor.setBusesLayout (layout);
+    }
+
     auto* mode = processor.apvts.getParameter (qn48::ids::mode);
     mode->setValueNotifyingHost (1.0f);
     auto* colour = processor.apvts.getParameter (qn48::ids::colour);
@@ -48,10 +57,15 @@ void bottomUpRealTimeFactor (benchmark::State& state)
     processor.prepareToPlay (rate, blockSize);
 
     juce::MidiBuffer midi;
+    auto input = material (rate);
+    input.setSize (numChannels, input.getNumSamples(), true);
 
-    kwepbench::runSecondPerIteration (state, rate, blockSize, material (rate),
+    kwepbench::runSecondPerIteration (state, rate, blockSize, input,
                                       [&] (juce::AudioBuffer<float>& b) { processor.processBlock (b, midi); });
 }
+
+void bottomUpRealTimeFactor (benchmark::State& state) { bottomUp (state, 2); }
+void bottomUpMono (benchmark::State& state) { bottomUp (state, 1); }
 } // namespace
 
 // Every Character: "Warm" and "Bite" run two more filters per channel than "Neutral".
@@ -59,3 +73,4 @@ BENCHMARK (bottomUpRealTimeFactor)
     ->ArgNames ({ "rate", "block", "colour" })
     ->ArgsProduct ({ { 44100, 48000, 96000 }, { 64, 512 }, { 0, 1, 2 } })
     ->Unit (benchmark::kMillisecond);
+BENCHMARK (bottomUpMono)->ArgNames ({ "rate", "block", "colour" })->Args ({ 48000, 512, 1 })->Unit (benchmark::kMillisecond);

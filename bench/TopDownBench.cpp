@@ -1,8 +1,10 @@
-// Cost of the Top Down path per second of stereo audio, against the bare oversampler that it
-// wraps. Each iteration processes one second of audio in host blocks.
+// Cost of the Top Down path per second of stereo audio, against JUCE's bare oversampler that
+// it would otherwise wrap, and the cost of the path's own oversampler against JUCE's. Each
+// iteration processes one second of audio in host blocks.
 #include "bench/BenchSupport.h"
 #include "processor/ParameterIds.h"
 #include "processor/QN48AudioProcessor.h"
+#include "processor/engine/HalfBandOversampler.h"
 #include "processor/engine/TopDownOversampler.h"
 
 #include <benchmark/benchmark.h>
@@ -32,31 +34,58 @@ juce::AudioBuffer<float> makeInput (double rate, int numSamples)
     return input;
 }
 
-void topDownPath (benchmark::State& state)
+void topDown (benchmark::State& state, double rate, int blockSize, float weight, int numChannels)
 {
-    const auto rate = static_cast<double> (state.range (0));
-    const auto blockSize = static_cast<int> (state.range (1));
-
     QN48AudioProcessor processor;
-    auto& weight = *processor.apvts.getParameter (qn48::ids::weight);
-    weight.setValueNotifyingHost (weight.convertTo0to1 (static_cast<float> (state.range (2))));
+
+    if (numChannels == 1)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::mono());
+        layout.outputBuses.add (juce::AudioChannelSet::mono());
+        processor.setBusesLayout (layout);
+    }
+
+    auto& weightParameter = *processor.apvts.getParameter (qn48::ids::weight);
+    weightParameter.setValueNotifyingHost (weightParameter.convertTo0to1 (weight));
     processor.setRateAndBufferSizeDetails (rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
     juce::MidiBuffer midi;
 
-    kwepbench::runSecondPerIteration (state, rate, blockSize, makeInput (rate, static_cast<int> (rate)),
+    auto input = makeInput (rate, static_cast<int> (rate));
+    input.setSize (numChannels, input.getNumSamples(), true);
+
+    kwepbench::runSecondPerIteration (state, rate, blockSize, input,
                                       [&] (juce::AudioBuffer<float>& b) { processor.processBlock (b, midi); });
 }
 
-// The oversampler as the path builds it, up and straight down again, in the path's sub-blocks of
-// at most one grid period.
-void bareOversampler (benchmark::State& state)
+void topDownPath (benchmark::State& state)
+{
+    topDown (state, static_cast<double> (state.range (0)), static_cast<int> (state.range (1)),
+             static_cast<float> (state.range (2)), channels);
+}
+
+// The same with a mono bus, which runs its one channel through both lanes.
+void topDownMono (benchmark::State& state)
+{
+    topDown (state, static_cast<double> (state.range (0)), static_cast<int> (state.range (1)),
+             static_cast<float> (state.range (2)), 1);
+}
+
+enum Direction
+{
+    upAndDown,
+    upOnly,
+    downOnly
+};
+
+// An oversampler as the path runs it, in sub-blocks of at most one grid period.
+template <typename Oversampler>
+void runOversampler (benchmark::State& state, Oversampler& oversampler, Direction direction)
 {
     const auto rate = static_cast<double> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
     const auto period = static_cast<size_t> (kwep::gridLength);
-
-    const auto oversampler = td::makeOversampler (td::oversamplingStagesFor (rate));
 
     kwepbench::runSecondPerIteration (state, rate, blockSize, makeInput (rate, static_cast<int> (rate)),
                                       [&] (juce::AudioBuffer<float>& b)
@@ -66,11 +95,38 @@ void bareOversampler (benchmark::State& state)
         for (size_t start = 0; start < whole.getNumSamples(); start += period)
         {
             auto subBlock = whole.getSubBlock (start, std::min (period, whole.getNumSamples() - start));
-            oversampler->processSamplesUp (subBlock);
-            oversampler->processSamplesDown (subBlock);
+
+            if (direction != downOnly)
+                oversampler.processSamplesUp (subBlock);
+
+            if (direction != upOnly)
+                oversampler.processSamplesDown (subBlock);
         }
     });
 }
+
+// JUCE's oversampler with the settings the path's own copies: the reference of every ratio.
+void juceOversampler (benchmark::State& state, Direction direction)
+{
+    juce::dsp::Oversampling<float> oversampler (
+        channels, static_cast<size_t> (td::oversamplingStagesFor (static_cast<double> (state.range (0)))),
+        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    oversampler.initProcessing (static_cast<size_t> (kwep::gridLength));
+    runOversampler (state, oversampler, direction);
+}
+
+void ownOversampler (benchmark::State& state, Direction direction)
+{
+    auto oversampler = td::makeOversampler (td::oversamplingStagesFor (static_cast<double> (state.range (0))));
+    runOversampler (state, *oversampler, direction);
+}
+
+void bareOversampler (benchmark::State& state) { juceOversampler (state, upAndDown); }
+void bareOversamplerUp (benchmark::State& state) { juceOversampler (state, upOnly); }
+void bareOversamplerDown (benchmark::State& state) { juceOversampler (state, downOnly); }
+void ownOversamplerBoth (benchmark::State& state) { ownOversampler (state, upAndDown); }
+void ownOversamplerUp (benchmark::State& state) { ownOversampler (state, upOnly); }
+void ownOversamplerDown (benchmark::State& state) { ownOversampler (state, downOnly); }
 
 void rates (benchmark::internal::Benchmark* b, bool withWeight)
 {
@@ -90,7 +146,19 @@ void rates (benchmark::internal::Benchmark* b, bool withWeight)
 
     b->Unit (benchmark::kMillisecond);
 }
+
+void oversamplerRates (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "rate", "block" });
+    rates (b, false);
+}
 } // namespace
 
 BENCHMARK (topDownPath)->ArgNames ({ "rate", "block", "weight" })->Apply ([] (auto* b) { rates (b, true); });
-BENCHMARK (bareOversampler)->ArgNames ({ "rate", "block" })->Apply ([] (auto* b) { rates (b, false); });
+BENCHMARK (topDownMono)->ArgNames ({ "rate", "block", "weight" })->Args ({ 48000, 512, 40 })->Unit (benchmark::kMillisecond);
+BENCHMARK (bareOversampler)->Apply (oversamplerRates);
+BENCHMARK (bareOversamplerUp)->Apply (oversamplerRates);
+BENCHMARK (bareOversamplerDown)->Apply (oversamplerRates);
+BENCHMARK (ownOversamplerBoth)->Apply (oversamplerRates);
+BENCHMARK (ownOversamplerUp)->Apply (oversamplerRates);
+BENCHMARK (ownOversamplerDown)->Apply (oversamplerRates);

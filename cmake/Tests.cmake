@@ -21,12 +21,20 @@ function(kwep_add_test_executable name folder)
 endfunction()
 
 kwep_add_test_executable(kwep_unit_tests unit)
+# The kept output of both modes that the reference test compares against.
+set(KWEP_REFERENCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests/data/reference")
+target_compile_definitions(kwep_unit_tests PRIVATE KWEP_REFERENCE_DIR="${KWEP_REFERENCE_DIR}")
 gtest_discover_tests(kwep_unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
 
 # Widget and look-and-feel tests; the gallery renders every widget to PNG files here.
 kwep_add_test_executable(kwep_ui_tests ui)
 target_compile_definitions(kwep_ui_tests PRIVATE KWEP_GALLERY_DIR="${CMAKE_BINARY_DIR}/gallery")
 gtest_discover_tests(kwep_ui_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ui)
+
+# Writes that kept output anew: kwep_write_reference <folder>.
+add_executable(kwep_write_reference "${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/WriteReference.cpp")
+kwep_use_plugin_library(kwep_write_reference)
+target_link_libraries(kwep_write_reference PRIVATE kwep_test_support)
 
 include(TestHost)
 

@@ -6,6 +6,7 @@
 #include "processor/engine/Character.h"
 #include "processor/engine/Detector.h"
 #include "processor/engine/DryDelay.h"
+#include "processor/engine/HalfBandOversampler.h"
 #include "processor/engine/OutputStage.h"
 #include "processor/engine/ProcessingGrid.h"
 #include "processor/engine/TopDownControls.h"
@@ -163,7 +164,7 @@ public:
     // Top Down chain state.
     int subBlockLength = 64;
     int oversamplingStages = 2;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    std::unique_ptr<td::HalfBandOversampler> oversampler;
     std::atomic<int> topDownLatency { 0 };
     int topDownPhase = 0; // samples since the last 64-sample grid line of the stream
     // One grid period of the Top Down path: the wet and delayed dry pairs and per-sample values.

@@ -188,8 +188,9 @@ void CharacterStage::saturateChannel (float* samples, int n, float bias, const f
 
     tanhInPlace (arg, n * factor);
 
-    auto diffSum = weightDiffSum;
-    auto outSum = weightOutSum;
+    // The measure's sums run in one partial sum per phase of the oversampled frame, so that
+    // the adds do not wait on each other and the phases run in vector lanes.
+    float diffSums[factor] {}, outSums[factor] {};
 
     for (int k = 0; k < n; ++k)
     {
@@ -200,14 +201,17 @@ void CharacterStage::saturateChannel (float* samples, int n, float bias, const f
         {
             auto& x = samples[k * factor + m];
             const auto y = (arg[k * factor + m] - biasTanhBuf[k]) * normBuf[k];
-            diffSum += (y - x) * (y - x);
-            outSum += y * y;
+            diffSums[m] += (y - x) * (y - x);
+            outSums[m] += y * y;
             x = y;
         }
     }
 
-    weightDiffSum = diffSum;
-    weightOutSum = outSum;
+    for (int m = 0; m < factor; ++m)
+    {
+        weightDiffSum += diffSums[m];
+        weightOutSum += outSums[m];
+    }
 }
 void CharacterStage::saturateOversampled (juce::dsp::AudioBlock<float>& oversampled, int factorShift, float bias,
                                           const float* driveBuf, const float* biasTanhBuf, const float* normBuf)

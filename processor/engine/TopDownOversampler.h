@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "processor/engine/HalfBandOversampler.h"
 
 #include <memory>
 
@@ -10,7 +10,8 @@ namespace td
 // one above, where the rate alone leaves the saturation's harmonics room.
 int oversamplingStagesFor (double sampleRate);
 
-// The stereo oversampler of the Weight stage (half-band polyphase IIR at its best quality,
-// with an integer latency), prepared and reset for sub-blocks of one grid period.
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int stages);
+// The stereo oversampler of the Weight stage (JUCE's half-band polyphase IIR at its best
+// quality, with an integer latency, to the bit), prepared and reset for sub-blocks of one grid
+// period.
+std::unique_ptr<HalfBandOversampler> makeOversampler (int stages);
 } // namespace td
