@@ -1,6 +1,5 @@
 #include "tests/support/AudioThreadGuard.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -15,19 +14,24 @@
 // order: the C library's, or a sanitizer's when one is loaded (a sanitizer intercepts these
 // names itself, so glibc's internal entry points must not be called directly).
 
+// An address sanitizer resolves its own interceptors before it has mapped its shadow memory,
+// and that lookup allocates: code on these paths must not be instrumented for it, nor call
+// instrumented helpers (hence the atomic built-ins instead of std::atomic).
+#define KWEP_RUNS_BEFORE_SANITIZER __attribute__ ((no_sanitize_address))
+
 namespace
 {
 thread_local bool watching = false;
 thread_local int allocationCount = 0;
 thread_local int lockCount = 0;
 
-void noteAllocation()
+KWEP_RUNS_BEFORE_SANITIZER void noteAllocation()
 {
     if (watching)
         ++allocationCount;
 }
 
-void noteLock()
+KWEP_RUNS_BEFORE_SANITIZER void noteLock()
 {
     if (watching)
         ++lockCount;
@@ -59,28 +63,28 @@ struct NextFunctions
 };
 
 NextFunctions next {};
-std::atomic<bool> resolved { false };
+bool resolved = false; // read and written with the atomic built-ins only
 thread_local bool resolving = false;
 
 // The lookup itself may allocate; those few early blocks come from here and are never freed.
 constexpr std::size_t earlyArenaSize = 64 * 1024;
 constexpr std::size_t earlyAlignment = 16;
 alignas (earlyAlignment) unsigned char earlyArena[earlyArenaSize];
-std::atomic<std::size_t> earlyUsed { 0 };
+std::size_t earlyUsed = 0; // atomic built-ins only
 
-bool isEarlyBlock (const void* p)
+KWEP_RUNS_BEFORE_SANITIZER bool isEarlyBlock (const void* p)
 {
     const auto* bytes = static_cast<const unsigned char*> (p);
     return bytes >= earlyArena && bytes < earlyArena + earlyArenaSize;
 }
 
 // Each early block starts with its size, so that realloc can copy it.
-void* earlyAllocate (std::size_t size, std::size_t alignment = earlyAlignment)
+KWEP_RUNS_BEFORE_SANITIZER void* earlyAllocate (std::size_t size, std::size_t alignment = earlyAlignment)
 {
     alignment = alignment < earlyAlignment ? earlyAlignment : alignment;
     const auto header = alignment;
     const auto needed = (header + size + alignment - 1) / alignment * alignment;
-    auto start = earlyUsed.load();
+    auto start = __atomic_load_n (&earlyUsed, __ATOMIC_RELAXED);
 
     for (;;)
     {
@@ -89,7 +93,7 @@ void* earlyAllocate (std::size_t size, std::size_t alignment = earlyAlignment)
         if (aligned + needed > earlyArenaSize)
             return nullptr;
 
-        if (earlyUsed.compare_exchange_weak (start, aligned + needed))
+        if (__atomic_compare_exchange_n (&earlyUsed, &start, aligned + needed, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
         {
             auto* block = earlyArena + aligned + header;
             std::memcpy (block - sizeof (std::size_t), &size, sizeof (std::size_t));
@@ -98,7 +102,7 @@ void* earlyAllocate (std::size_t size, std::size_t alignment = earlyAlignment)
     }
 }
 
-std::size_t earlyBlockSize (const void* p)
+KWEP_RUNS_BEFORE_SANITIZER std::size_t earlyBlockSize (const void* p)
 {
     std::size_t size = 0;
     std::memcpy (&size, static_cast<const unsigned char*> (p) - sizeof (std::size_t), sizeof (std::size_t));
@@ -106,15 +110,15 @@ std::size_t earlyBlockSize (const void* p)
 }
 
 template <typename Fn>
-Fn lookUp (const char* name)
+KWEP_RUNS_BEFORE_SANITIZER Fn lookUp (const char* name)
 {
     return reinterpret_cast<Fn> (dlsym (RTLD_NEXT, name));
 }
 
 // Returns false while this thread is inside the lookup: the caller then serves the call itself.
-bool resolveNext()
+KWEP_RUNS_BEFORE_SANITIZER bool resolveNext()
 {
-    if (resolved.load (std::memory_order_acquire))
+    if (__atomic_load_n (&resolved, __ATOMIC_ACQUIRE))
         return true;
 
     if (resolving)
@@ -136,15 +140,15 @@ bool resolveNext()
     resolving = false;
 
     // Threads that race here find the same functions; the first one to finish publishes them.
-    static std::atomic_flag publishing = ATOMIC_FLAG_INIT;
+    static bool publishing = false;
 
-    if (! publishing.test_and_set())
+    if (! __atomic_test_and_set (&publishing, __ATOMIC_ACQ_REL))
     {
         next = found;
-        resolved.store (true, std::memory_order_release);
+        __atomic_store_n (&resolved, true, __ATOMIC_RELEASE);
     }
 
-    while (! resolved.load (std::memory_order_acquire))
+    while (! __atomic_load_n (&resolved, __ATOMIC_ACQUIRE))
     {
     }
 
@@ -172,7 +176,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 
 extern "C"
 {
-void* malloc (std::size_t size)
+KWEP_RUNS_BEFORE_SANITIZER void* malloc (std::size_t size)
 {
     if (! resolveNext())
         return earlyAllocate (size);
@@ -181,7 +185,7 @@ void* malloc (std::size_t size)
     return next.malloc (size);
 }
 
-void* calloc (std::size_t count, std::size_t size)
+KWEP_RUNS_BEFORE_SANITIZER void* calloc (std::size_t count, std::size_t size)
 {
     if (! resolveNext())
     {
@@ -196,7 +200,7 @@ void* calloc (std::size_t count, std::size_t size)
     return next.calloc (count, size);
 }
 
-void* realloc (void* p, std::size_t size)
+KWEP_RUNS_BEFORE_SANITIZER void* realloc (void* p, std::size_t size)
 {
     if (p != nullptr && isEarlyBlock (p))
     {
@@ -218,7 +222,7 @@ void* realloc (void* p, std::size_t size)
     return next.realloc (p, size);
 }
 
-void free (void* p)
+KWEP_RUNS_BEFORE_SANITIZER void free (void* p)
 {
     if (p == nullptr || isEarlyBlock (p) || ! resolveNext())
         return;
@@ -227,7 +231,7 @@ void free (void* p)
     next.free (p);
 }
 
-int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+KWEP_RUNS_BEFORE_SANITIZER int posix_memalign (void** result, std::size_t alignment, std::size_t size)
 {
     if (! resolveNext())
     {
@@ -239,7 +243,7 @@ int posix_memalign (void** result, std::size_t alignment, std::size_t size)
     return next.posixMemalign (result, alignment, size);
 }
 
-void* aligned_alloc (std::size_t alignment, std::size_t size)
+KWEP_RUNS_BEFORE_SANITIZER void* aligned_alloc (std::size_t alignment, std::size_t size)
 {
     if (! resolveNext())
         return earlyAllocate (size, alignment);
@@ -248,7 +252,7 @@ void* aligned_alloc (std::size_t alignment, std::size_t size)
     return next.alignedAlloc (alignment, size);
 }
 
-void* memalign (std::size_t alignment, std::size_t size)
+KWEP_RUNS_BEFORE_SANITIZER void* memalign (std::size_t alignment, std::size_t size)
 {
     if (! resolveNext())
         return earlyAllocate (size, alignment);
@@ -259,7 +263,7 @@ void* memalign (std::size_t alignment, std::size_t size)
 
 // A lock taken during the lookup itself has nothing to hand on to yet; the lookup runs once,
 // before any second thread exists that could contend for it.
-int pthread_mutex_lock (pthread_mutex_t* mutex)
+KWEP_RUNS_BEFORE_SANITIZER int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
     if (! resolveNext())
         return 0;
@@ -268,7 +272,7 @@ int pthread_mutex_lock (pthread_mutex_t* mutex)
     return next.mutexLock (mutex);
 }
 
-int pthread_mutex_trylock (pthread_mutex_t* mutex)
+KWEP_RUNS_BEFORE_SANITIZER int pthread_mutex_trylock (pthread_mutex_t* mutex)
 {
     if (! resolveNext())
         return 0;
@@ -277,7 +281,7 @@ int pthread_mutex_trylock (pthread_mutex_t* mutex)
     return next.mutexTrylock (mutex);
 }
 
-int pthread_rwlock_rdlock (pthread_rwlock_t* lock)
+KWEP_RUNS_BEFORE_SANITIZER int pthread_rwlock_rdlock (pthread_rwlock_t* lock)
 {
     if (! resolveNext())
         return 0;
@@ -286,7 +290,7 @@ int pthread_rwlock_rdlock (pthread_rwlock_t* lock)
     return next.rwlockRdlock (lock);
 }
 
-int pthread_rwlock_wrlock (pthread_rwlock_t* lock)
+KWEP_RUNS_BEFORE_SANITIZER int pthread_rwlock_wrlock (pthread_rwlock_t* lock)
 {
     if (! resolveNext())
         return 0;
