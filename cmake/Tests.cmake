@@ -40,6 +40,13 @@ include(TestHost)
 
 # ThreadSanitizer run of the lock-free hand-overs between the audio thread and the editor.
 # Its sources use only the JUCE-free headers of those hand-overs, so it builds in seconds.
+# A build made with another sanitizer (scripts/test-sanitizers) leaves it out: the thread
+# sanitizer cannot be combined with the address sanitizer.
+option(KWEP_BUILD_TSAN_TESTS "Build the ThreadSanitizer tests" ON)
+if(NOT KWEP_BUILD_TSAN_TESTS)
+    return()
+endif()
+
 file(GLOB KWEP_TSAN_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/tsan/*.cpp")
 add_executable(kwep_tsan_tests ${KWEP_TSAN_TEST_SOURCES})
 target_include_directories(kwep_tsan_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")

@@ -2,6 +2,7 @@
 
 #include "diagnostics/StallDescriber.h"
 #include "diagnostics/TraceWatcher.h"
+#include "platform/DecimalText.h"
 
 #include <juce_events/juce_events.h>
 
@@ -58,13 +59,13 @@ StartupTrace::~StartupTrace()
     stopThread (2000);
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - t0;
 
-    mark ("trace end (plug-in closed; trace thread took " + juce::String (elapsed, 1)
+    mark ("trace end (plug-in closed; trace thread took " + kwep::fixedDecimal (elapsed, 1)
           + " ms to stop)");
 }
 
 juce::String StartupTrace::linePrefix (double elapsedMs)
 {
-    return juce::String (elapsedMs, 1).paddedLeft (' ', 8) + " ms  ";
+    return kwep::fixedDecimal (elapsedMs, 1).paddedLeft (' ', 8) + " ms  ";
 }
 
 void StartupTrace::mark (const juce::String& text)

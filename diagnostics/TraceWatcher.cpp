@@ -1,5 +1,7 @@
 #include "diagnostics/TraceWatcher.h"
 
+#include "platform/DecimalText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -186,9 +188,9 @@ void TraceWatcher::writeSummary (double t)
         if (announced && heartbeatDue)
             lastHeartbeatMs = t;
 
-        trace.mark ((announced && slow ? "SLOW " : "S ") + juce::String ("audio_ms ") + juce::String (audioMs, 3)
-                    + " late " + juce::String (late) + " gap_ms " + juce::String (gapMs, 2) + " msg_ms "
-                    + (maxMsgMs < 0.0 ? juce::String ("-") : juce::String (maxMsgMs, 1)) + " blocks "
+        trace.mark ((announced && slow ? "SLOW " : "S ") + juce::String ("audio_ms ") + kwep::fixedDecimal (audioMs, 3)
+                    + " late " + juce::String (late) + " gap_ms " + kwep::fixedDecimal (gapMs, 2) + " msg_ms "
+                    + (maxMsgMs < 0.0 ? juce::String ("-") : kwep::fixedDecimal (maxMsgMs, 1)) + " blocks "
                     + juce::String (blocks));
     }
 

@@ -2,6 +2,7 @@
 
 #include "editor/QN48AudioProcessorEditor.h"
 #include "editor/kit/Fonts.h"
+#include "platform/DecimalText.h"
 #include "processor/ParameterIds.h"
 #include "processor/Programs.h"
 
@@ -80,7 +81,7 @@ QN48AudioProcessor::~QN48AudioProcessor()
     if (trace != nullptr)
     {
         const auto waitedMs = juce::Time::getMillisecondCounterHiRes() - startMs;
-        trace->mark ("closing: font warm-up wait " + juce::String (waitedMs, 1) + " ms");
+        trace->mark ("closing: font warm-up wait " + kwep::fixedDecimal (waitedMs, 1) + " ms");
         trace->mark ("closing: destructor body done (members go next; 'trace end' is the last line)");
     }
 }

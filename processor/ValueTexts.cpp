@@ -1,45 +1,19 @@
 #include "processor/ValueTexts.h"
 
+#include "platform/DecimalText.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace qn48::texts
 {
 namespace
 {
-// Reads an optional sign, digits, and an optional point with a fraction from the start of
-// the text; 0 when no digit can be read.
+// The leading decimal number of the text, 0 when no digit can be read.
 float leadingDecimal (const juce::String& text)
 {
-    auto p = text.getCharPointer();
-    juce::String number;
-
-    if (*p == '+' || *p == '-')
-        number << juce::String::charToString (p.getAndAdvance());
-
-    bool anyDigit = false;
-
-    while (juce::CharacterFunctions::isDigit (*p))
-    {
-        number << juce::String::charToString (p.getAndAdvance());
-        anyDigit = true;
-    }
-
-    if (*p == '.')
-    {
-        number << juce::String::charToString (p.getAndAdvance());
-
-        while (juce::CharacterFunctions::isDigit (*p))
-        {
-            number << juce::String::charToString (p.getAndAdvance());
-            anyDigit = true;
-        }
-    }
-
-    if (! anyDigit)
-        return 0.0f;
-
-    return static_cast<float> (std::strtod (number.toRawUTF8(), nullptr));
+    double value = 0.0;
+    kwep::readDecimal (text.toStdString(), value);
+    return static_cast<float> (value);
 }
 
 // nearbyint in the default rounding mode sends halves to the even neighbour.
@@ -51,14 +25,13 @@ double nearestTiesToEven (double value)
 
 juce::String oneDecimal (float value)
 {
-    char buffer[64];
-    std::snprintf (buffer, sizeof (buffer), "%.1f", static_cast<double> (value));
+    const auto text = kwep::fixedDecimal (static_cast<double> (value), 1);
 
     // A value that rounds to zero from below reads "0.0", not "-0.0".
-    if (juce::String (buffer) == "-0.0")
+    if (text == "-0.0")
         return "0.0";
 
-    return buffer;
+    return text;
 }
 
 juce::String roundedInteger (float value)

@@ -12,6 +12,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
     libgtest-dev libgmock-dev
     xvfb xauth x11-utils fonts-dejavu-core
+    locales
 )
 
 # scripts/screenshot: ImageMagick captures the virtual screen; Python makes the window-manager
@@ -19,6 +20,9 @@ TEST_PACKAGES=(
 SCREENSHOT_PACKAGES=(
     imagemagick python3
 )
+
+# The locale under which the tests check that texts keep their decimal point.
+TEST_LOCALE=de_DE.UTF-8
 
 BENCH_PACKAGES=(
     libbenchmark-dev
@@ -43,6 +47,23 @@ install_packages() {
     fi
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Generates a locale (for example de_DE.UTF-8) unless the system already has it.
+ensure_locale() {
+    local name=$1
+    local language=${name%%.*} charset=${name#*.}
+    local normalised
+    normalised=$(echo "$name" | tr '[:upper:]' '[:lower:]' | sed 's/utf-8/utf8/')
+    if locale -a | tr '[:upper:]' '[:lower:]' | grep -qx "$normalised"; then
+        return 0
+    fi
+    echo "Generating the locale $name"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo localedef -i "$language" -f "$charset" "$name"
 }
 
 # Configures and builds one build folder with Ninja.

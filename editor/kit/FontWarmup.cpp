@@ -1,5 +1,6 @@
 #include "editor/kit/FontWarmup.h"
 
+#include "platform/DecimalText.h"
 #include "platform/FrameworkPreload.h"
 
 namespace qn48ui
@@ -53,7 +54,7 @@ void FontWarmup::preloadFrameworksOnce()
         const auto ms = juce::Time::getMillisecondCounterHiRes() - t0;
         const auto name = juce::String (path).fromLastOccurrenceOf ("/", false, false);
 
-        entries.add (loaded ? name + " loaded in " + juce::String (ms, 1) + " ms"
+        entries.add (loaded ? name + " loaded in " + kwep::fixedDecimal (ms, 1) + " ms"
                             : name + " not found");
     }
 

@@ -1,5 +1,7 @@
 #include "editor/kit/GraphScales.h"
 
+#include "platform/DecimalText.h"
+
 #include <cmath>
 
 namespace qn48ui::graph
@@ -74,7 +76,7 @@ juce::String withMinusSigns (const juce::String& text)
 
 juce::String inputReadout (float inputDb)
 {
-    return withMinusSigns ("INPUT  " + juce::String (inputDb > 0.0f ? "+" : "") + juce::String (inputDb, 1) + " dB");
+    return withMinusSigns ("INPUT  " + juce::String (inputDb > 0.0f ? "+" : "") + kwep::fixedDecimal (inputDb, 1) + " dB");
 }
 
 juce::String thresholdTag (float thresholdDb)

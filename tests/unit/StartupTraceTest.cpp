@@ -1,6 +1,7 @@
 // The trace's line format and its marks from several threads.
 #include "diagnostics/StartupTrace.h"
 #include "processor/QN48AudioProcessor.h"
+#include "tests/support/CommaDecimalLocale.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 
 namespace
 {
-TEST (StartupTraceLines, PrefixIsElapsedWithOneDecimalPaddedToEight)
+void expectLinePrefixes()
 {
     const std::pair<double, const char*> cases[] = {
         { 0.0, "     0.0 ms  " },
@@ -24,6 +25,17 @@ TEST (StartupTraceLines, PrefixIsElapsedWithOneDecimalPaddedToEight)
 
     for (const auto& [ms, expected] : cases)
         EXPECT_EQ (kwepdiag::StartupTrace::linePrefix (ms), juce::String (expected)) << ms;
+}
+
+TEST (StartupTraceLines, PrefixIsElapsedWithOneDecimalPaddedToEight)
+{
+    expectLinePrefixes();
+}
+
+TEST (StartupTraceLines, PrefixKeepsItsDecimalPointUnderACommaDecimalLocale)
+{
+    const kweptest::ScopedCommaDecimalLocale locale;
+    expectLinePrefixes();
 }
 
 TEST (StartupTraceLines, WithoutOutputNothingIsWrittenAndNothingFails)

@@ -1,5 +1,6 @@
 // Display texts and parse rules of the host parameters.
 #include "processor/ValueTexts.h"
+#include "tests/support/CommaDecimalLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,21 @@ std::ostream& operator<< (std::ostream& os, const TextCase& c)
 
 class ValueTextTable : public ::testing::TestWithParam<TextCase> {};
 
+void expectText (const TextCase& c)
+{
+    EXPECT_EQ (c.text (c.value, 2).toStdString(), std::string (c.expected));
+}
+
 TEST_P (ValueTextTable, WritesTheExpectedText)
 {
-    const auto& c = GetParam();
-    EXPECT_EQ (c.text (c.value, 2).toStdString(), std::string (c.expected));
+    expectText (GetParam());
+}
+
+// A host under a comma-decimal locale still sees a decimal point.
+TEST_P (ValueTextTable, WritesTheSameTextUnderACommaDecimalLocale)
+{
+    const kweptest::ScopedCommaDecimalLocale locale;
+    expectText (GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -85,10 +97,21 @@ std::ostream& operator<< (std::ostream& os, const ParseCase& c)
 
 class ParseTable : public ::testing::TestWithParam<ParseCase> {};
 
+void expectParsed (const ParseCase& c)
+{
+    EXPECT_FLOAT_EQ (c.parse (juce::String::fromUTF8 (c.text)), c.expected);
+}
+
 TEST_P (ParseTable, ReadsTheExpectedValue)
 {
-    const auto& c = GetParam();
-    EXPECT_FLOAT_EQ (c.parse (juce::String::fromUTF8 (c.text)), c.expected);
+    expectParsed (GetParam());
+}
+
+// The texts the plug-in writes (with a point) read back the same under a comma-decimal locale.
+TEST_P (ParseTable, ReadsTheSameValueUnderACommaDecimalLocale)
+{
+    const kweptest::ScopedCommaDecimalLocale locale;
+    expectParsed (GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -104,6 +127,9 @@ INSTANTIATE_TEST_SUITE_P (
         ParseCase { "number", t::numberFromText, "1-2", 1.0f },
         ParseCase { "number", t::numberFromText, "--3", 0.0f },
         ParseCase { "number", t::numberFromText, "50 dB", 50.0f },
+        ParseCase { "number", t::numberFromText, "+3.0 dB", 3.0f },
+        ParseCase { "number", t::numberFromText, "3,5 dB", 35.0f },     // a comma is not a decimal point
+        ParseCase { "number", t::numberFromText, "2.", 2.0f },
         ParseCase { "hzOrOff", t::hzOrOffFromText, " OFF ", 0.0f },
         ParseCase { "hzOrOff", t::hzOrOffFromText, "off", 0.0f },
         ParseCase { "hzOrOff", t::hzOrOffFromText, "120 Hz", 120.0f },

@@ -1,0 +1,69 @@
+#include "platform/DecimalText.h"
+
+#include <charconv>
+#include <limits>
+#include <system_error>
+
+namespace kwep
+{
+namespace
+{
+bool isDigit (char c)
+{
+    return c >= '0' && c <= '9';
+}
+} // namespace
+
+juce::String fixedDecimal (double value, int places)
+{
+    // Enough for any double in fixed notation with the few places the texts use.
+    char buffer[400];
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::fixed, places);
+
+    if (result.ec != std::errc())
+        return {};
+
+    return juce::String (buffer, static_cast<size_t> (result.ptr - buffer));
+}
+
+bool readDecimal (std::string_view text, double& value)
+{
+    std::size_t end = 0;
+    const bool negative = end < text.size() && text[end] == '-';
+
+    if (end < text.size() && (text[end] == '+' || text[end] == '-'))
+        ++end;
+
+    const auto numberStart = end;
+    bool anyDigit = false;
+
+    for (; end < text.size() && isDigit (text[end]); ++end)
+        anyDigit = true;
+
+    if (end < text.size() && text[end] == '.')
+        for (++end; end < text.size() && isDigit (text[end]); ++end)
+            anyDigit = true;
+
+    if (! anyDigit)
+        return false;
+
+    // from_chars reads the same digits as strtod in the "C" locale, but takes no sign.
+    double magnitude = 0.0;
+    const auto result = std::from_chars (text.data() + numberStart, text.data() + end, magnitude);
+
+    if (result.ec == std::errc::invalid_argument)
+        return false;
+
+    // Without an exponent only a long run of integer digits overflows; a long run of zeros
+    // after the point underflows to zero. strtod gives infinity and zero there too.
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        const auto integerDigits = text.substr (numberStart, text.find ('.', numberStart) - numberStart);
+        const bool large = integerDigits.find_first_not_of ('0') != std::string_view::npos;
+        magnitude = large ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+} // namespace kwep

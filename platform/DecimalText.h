@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string_view>
+
+// Decimal numbers to and from text with a '.' as the decimal point, whatever the locale of
+// the C library or of C++ streams: hosts and JUCE itself switch those, and the texts must
+// not change with them.
+namespace kwep
+{
+// Fixed-point notation with `places` digits after the point, correctly rounded from the
+// exact value (an exact tie goes to the even digit); no point when `places` is 0.
+juce::String fixedDecimal (double value, int places);
+
+// Reads an optional sign, digits, and an optional point with a fraction from the start of
+// `text`; reading stops at the first character that does not fit. Returns false, leaving
+// `value` alone, when no digit can be read.
+bool readDecimal (std::string_view text, double& value);
+} // namespace kwep
