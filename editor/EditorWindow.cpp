@@ -3,6 +3,7 @@
 #include "editor/Layout.h"
 #include "editor/kit/TracePaint.h"
 #include "editor/panel/Palette.h"
+#include "platform/DecimalText.h"
 #include "processor/ParameterIds.h"
 
 #include <cmath>
@@ -116,7 +117,7 @@ void QN48AudioProcessorEditor::ClickFocus::mouseDown (const juce::MouseEvent& e)
     const auto took = juce::Time::getMillisecondCounterHiRes() - before;
 
     if (took > slowFocusGrabMs)
-        editor.audioProcessor.trace->mark ("editor: taking keyboard focus took " + juce::String (took, 1) + " ms");
+        editor.audioProcessor.trace->mark ("editor: taking keyboard focus took " + kwep::fixedDecimal (took, 1) + " ms");
 }
 
 QN48AudioProcessorEditor::Content::Content (QN48AudioProcessorEditor& editorToDraw) : editor (editorToDraw) {}

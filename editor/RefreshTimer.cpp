@@ -7,6 +7,7 @@
 #include "editor/LearnAnalysis.h"
 #include "editor/MeterBallistics.h"
 #include "editor/kit/TracePaint.h"
+#include "platform/DecimalText.h"
 #include "processor/ParameterIds.h"
 
 #include <cmath>
@@ -78,15 +79,15 @@ void reportPaints (Editor& e)
     if (! e.firstPaintReported && total > 0.0)
     {
         e.firstPaintReported = true;
-        trace.mark ("editor: first paint " + juce::String (total, 1) + " ms");
+        trace.mark ("editor: first paint " + kwep::fixedDecimal (total, 1) + " ms");
     }
     else
     {
         const auto young = e.clockMs() - trace.startMs < youngTraceMs;
 
         if (total > (young ? slowPaintYoungMs : slowPaintMs))
-            trace.mark ("editor: draw display " + juce::String (qn48ui::traceDisplayMs, 1) + " window "
-                        + juce::String (qn48ui::traceContentMs, 1) + " ms");
+            trace.mark ("editor: draw display " + kwep::fixedDecimal (qn48ui::traceDisplayMs, 1) + " window "
+                        + kwep::fixedDecimal (qn48ui::traceContentMs, 1) + " ms");
     }
 
     qn48ui::traceDisplayMs = 0.0;
