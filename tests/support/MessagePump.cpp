@@ -1,7 +1,5 @@
 #include "tests/support/MessagePump.h"
 
-#include "processor/ParamUndo.h"
-
 #include <juce_events/juce_events.h>
 
 namespace kweptest
@@ -25,10 +23,5 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
     }
 
     return true;
-}
-
-bool waitForUndoCommit (const kwep::ParamUndo& undo)
-{
-    return pumpMessagesUntil ([&undo] { return ! undo.commitPending; }, 2000);
 }
 } // namespace kweptest

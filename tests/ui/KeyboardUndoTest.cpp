@@ -4,6 +4,7 @@
 #include "tests/support/EditorHarness.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/PanelTestKit.h"
+#include "tests/support/UndoCommit.h"
 
 #include <gtest/gtest.h>
 

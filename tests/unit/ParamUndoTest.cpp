@@ -5,6 +5,7 @@
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ProcessorHarness.h"
+#include "tests/support/UndoCommit.h"
 
 #include <gtest/gtest.h>
 

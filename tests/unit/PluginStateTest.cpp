@@ -6,6 +6,7 @@
 #include "tests/support/ParameterValues.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/StateBlocks.h"
+#include "tests/support/UndoCommit.h"
 
 #include <gtest/gtest.h>
 
