@@ -244,7 +244,9 @@ TEST_F (FontCoverage, EveryPreloadedCharacterHasAGlyphOfItsOwnAndNothingElseIsLo
 {
     std::set<juce::juce_wchar> distinct;
 
-    for (auto p = qn48ui::preloadedCharacters().getCharPointer(); ! p.isEmpty();)
+    const auto characters = qn48ui::preloadedCharacters();
+
+    for (auto p = characters.getCharPointer(); ! p.isEmpty();)
         distinct.insert (p.getAndAdvance());
 
     // The warm-up has drawn its samples by now: they too were preloaded.
