@@ -1,6 +1,7 @@
 #include "platform/DecimalText.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <system_error>
 
@@ -24,6 +25,22 @@ juce::String fixedDecimal (double value, int places)
         return {};
 
     return juce::String (buffer, static_cast<size_t> (result.ptr - buffer));
+}
+
+juce::String exactDecimal (double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value);
+
+    if (result.ec != std::errc())
+        return {};
+
+    juce::String text (buffer, static_cast<size_t> (result.ptr - buffer));
+
+    if (std::isfinite (value) && ! text.containsAnyOf (".e"))
+        text << ".0";
+
+    return text;
 }
 
 bool readDecimal (std::string_view text, double& value)

@@ -13,6 +13,10 @@ namespace kwep
 // exact value (an exact tie goes to the even digit); no point when `places` is 0.
 juce::String fixedDecimal (double value, int places);
 
+// The shortest text that reads back as exactly `value` (a whole number keeps a ".0", as
+// JUCE writes one); for numbers stored as text, such as a saved state's values.
+juce::String exactDecimal (double value);
+
 // Reads an optional sign, digits, and an optional point with a fraction from the start of
 // `text`; reading stops at the first character that does not fit. Returns false, leaving
 // `value` alone, when no digit can be read.

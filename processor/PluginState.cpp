@@ -1,3 +1,4 @@
+#include "platform/DecimalText.h"
 #include "processor/ParameterGesture.h"
 #include "processor/ParameterIds.h"
 #include "processor/QN48AudioProcessor.h"
@@ -181,6 +182,22 @@ void addMissingChildren (juce::ValueTree& tree, juce::AudioProcessorValueTreeSta
         tree.appendChild (child, nullptr);
     }
 }
+// JUCE writes a double through a C++ stream that takes the global locale, so a host that
+// sets a decimal-comma locale would save "0,5", which reads back as 0. The numbers become
+// text here, with a decimal point whatever the locale.
+void writeNumbersAsText (juce::ValueTree tree)
+{
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+
+        if (const auto& value = tree.getProperty (name); value.isDouble())
+            tree.setProperty (name, kwep::exactDecimal (static_cast<double> (value)), nullptr);
+    }
+
+    for (auto child : tree)
+        writeNumbersAsText (child);
+}
 } // namespace
 
 void QN48AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -193,6 +210,7 @@ void QN48AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.setProperty (prop::program, currentProgram.load(), nullptr);
     state.setProperty (prop::upPreset, upPreset.load(), nullptr);
 
+    writeNumbersAsText (state);
     destData.reset();
 
     if (const auto xml = state.createXml())

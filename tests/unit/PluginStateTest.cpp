@@ -2,6 +2,7 @@
 // of older versions, and every kind of block a host may hand back.
 #include "processor/ParameterGesture.h"
 #include "processor/ParameterIds.h"
+#include "tests/support/CommaDecimalLocale.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ParameterValues.h"
 #include "tests/support/ProcessorHarness.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace
@@ -122,8 +124,18 @@ TEST (PluginStateSave, WritesTheHeaderTheOneLineXmlAndTheClosingZero)
     EXPECT_EQ (processor.apvts.state.getNumProperties(), 0);
 }
 
-TEST (PluginStateRoundTrip, BringsBackEverySettingExactly)
+// Under a host whose locale writes decimal commas, too: the saved text is the same.
+class PluginStateRoundTripLocales : public ::testing::TestWithParam<bool>
 {
+};
+
+TEST_P (PluginStateRoundTripLocales, BringsBackEverySettingExactly)
+{
+    std::optional<kweptest::ScopedCommaDecimalLocale> commaLocale;
+
+    if (GetParam())
+        commaLocale.emplace();
+
     QN48AudioProcessor source;
     const auto values = kweptest::moveAwayFromDefaults (source);
     source.uiWidth = 1234;
@@ -142,6 +154,9 @@ TEST (PluginStateRoundTrip, BringsBackEverySettingExactly)
     EXPECT_EQ (saved (restored), block);
     kweptest::pumpMessages (10);
 }
+
+INSTANTIATE_TEST_SUITE_P (Locales, PluginStateRoundTripLocales, ::testing::Values (false, true),
+                          [] (const auto& c) { return std::string (c.param ? "CommaDecimal" : "C"); });
 
 TEST (PluginStateRoundTrip, KeepsRootPropertiesOfOthersAndDropsRetiredOnes)
 {
