@@ -43,6 +43,37 @@ juce::String exactDecimal (double value)
     return text;
 }
 
+double storedDecimal (std::string_view text)
+{
+    std::size_t start = 0;
+
+    while (start < text.size() && (text[start] == ' ' || (text[start] >= '\t' && text[start] <= '\r')))
+        ++start;
+
+    auto negative = false;
+
+    if (start < text.size() && (text[start] == '+' || text[start] == '-'))
+        negative = text[start++] == '-';
+
+    double magnitude = 0.0;
+    const auto* first = text.data() + start;
+    const auto result = std::from_chars (first, text.data() + text.size(), magnitude, std::chars_format::general);
+
+    if (result.ec == std::errc::invalid_argument)
+        return 0.0;
+
+    // Out of range: from_chars leaves the value alone. Decide by the exponent's sign.
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        const std::string_view number (first, static_cast<size_t> (result.ptr - first));
+        const auto e = number.find_first_of ("eE");
+        const auto tiny = e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
+        magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    }
+
+    return negative ? -magnitude : magnitude;
+}
+
 bool readDecimal (std::string_view text, double& value)
 {
     std::size_t end = 0;

@@ -118,6 +118,16 @@ void removeRepeatedProperties (juce::ValueTree& tree)
         removeRepeatedProperties (child);
 }
 
+// A number in the tree: a text from the block is read by our own reader, which behaves as
+// the framework's but cannot overflow on a damaged exponent.
+double numberOf (const juce::var& value)
+{
+    if (value.isString())
+        return kwep::storedDecimal (value.toString().toStdString());
+
+    return static_cast<double> (value);
+}
+
 // A stored number as the framework's text of it reads, or nothing when it is absent or not
 // finite. Read in double precision so that no stored text can overflow what is computed from it.
 std::optional<double> storedNumber (const juce::ValueTree& tree, const char* name)
@@ -125,7 +135,7 @@ std::optional<double> storedNumber (const juce::ValueTree& tree, const char* nam
     if (! tree.hasProperty (name))
         return {};
 
-    const auto number = static_cast<double> (tree.getProperty (name));
+    const auto number = numberOf (tree.getProperty (name));
     return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
 }
 
@@ -152,7 +162,8 @@ int rescaledWidth (const juce::ValueTree& tree)
 }
 
 // A "value" that is not a finite number must never reach a parameter: without it the
-// parameter takes its default, as for any child without a value.
+// parameter takes its default, as for any child without a value. A finite one is kept as
+// the number it reads as, so that the framework never reads the text itself.
 void removeNonFiniteValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
 {
     for (auto child : tree)
@@ -160,7 +171,14 @@ void removeNonFiniteValues (juce::ValueTree& tree, const juce::AudioProcessorVal
         if (parameters.getParameter (child.getProperty (prop::id).toString()) == nullptr)
             continue;
 
-        if (child.hasProperty (prop::value) && ! std::isfinite (static_cast<float> (child.getProperty (prop::value))))
+        if (! child.hasProperty (prop::value))
+            continue;
+
+        const auto value = static_cast<float> (numberOf (child.getProperty (prop::value)));
+
+        if (std::isfinite (value))
+            child.setProperty (prop::value, value, nullptr);
+        else
             child.removeProperty (prop::value, nullptr);
     }
 }
