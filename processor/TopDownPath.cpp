@@ -3,6 +3,7 @@
 #include "processor/engine/GainComputer.h"
 #include "processor/engine/ParameterGain.h"
 #include "processor/engine/StateInputBound.h"
+#include "processor/engine/TopDownControls.h"
 #include "processor/engine/VectorClones.h"
 
 #include <algorithm>
@@ -32,6 +33,51 @@ void levelsDbOf (float* held, int n)
 {
     for (int i = 0; i < n; ++i)
         held[i] = td::Detector::levelDbOf (held[i]);
+}
+
+// The input after the input gain, bounded for the states that follow.
+KWEP_VECTOR_CLONES
+void boundedInputs (const float* inL, const float* inR, const float* gain, float* xgL, float* xgR, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        xgL[i] = kwep::boundedForState (inL[i]) * gain[i];
+        xgR[i] = kwep::boundedForState (inR[i]) * gain[i];
+    }
+}
+
+// The gain that undoes the delayed input gain, and the peaks the ceiling compares: the
+// processed peak after that gain and the dry peak.
+KWEP_VECTOR_CLONES
+void linkedPeaks (const float* oL, const float* oR, const float* dryL, const float* dryR, const float* delayedGain,
+                  const float* linkAmount, float* link, float* linkedPeak, float* dryPeak, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        link[i] = td::linkGain (delayedGain[i], linkAmount[i]);
+        linkedPeak[i] = std::max (std::abs (oL[i]), std::abs (oR[i])) * link[i];
+        dryPeak[i] = std::max (std::abs (dryL[i]), std::abs (dryR[i]));
+    }
+}
+
+// The processed output: link, output gain, make-up and ceiling, in place.
+KWEP_VECTOR_CLONES
+void finalGains (float* oL, float* oR, const float* link, const float* outGain, const float* makeup,
+                 const float* ceiling, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const auto gTotal = link[i] * outGain[i] * makeup[i] * ceiling[i];
+        oL[i] = gTotal * oL[i];
+        oR[i] = gTotal * oR[i];
+    }
+}
+
+KWEP_VECTOR_CLONES
+void bypassMix (float* out, const float* processed, const float* dry, const float* fade, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = td::bypassFade (processed[i], dry[i], fade[i]);
 }
 
 // The mix of the compressed and the uncompressed signal, in place, and the reduction it leaves.
@@ -136,45 +182,35 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
     auto* dryR = dryBuffer.getWritePointer (1);
     td::SubBlockMeters meters;
 
-    // Pass 1 runs in four loops over the sub-block: the two that carry state run in sample
-    // order; the level and the mix, which keep none, run on several samples at once. Until the
-    // mix, wetBuffer holds the input after the input gain.
-    std::array<float, kwep::gridLength> level, grFaded, mixAmount;
+    // The sub-block runs stage by stage, each a loop over its samples: the stages that keep
+    // state run in sample order on locals, and those that keep none run on several samples at
+    // once.
+    using Lane = std::array<float, kwep::gridLength>;
+    Lane inGain, mixAmount, compressFade, linkAmount, outGain, bypassFade;
+    Lane level, grFaded, loudOut, linkGain, linkedPeak, dryPeak, makeup, ceiling;
 
-    // Input gain, dry delay, input loudness and the held side-chain peak.
-    for (int i = 0; i < n; ++i)
-    {
-        const auto at = static_cast<size_t> (i);
-        const auto xL = inL[i];
-        const auto xR = inR[i];
-        const auto g = s.inGainSmooth.getNextValue();
+    td::nextValues (s.inGainSmooth, inGain.data(), n);
+    td::nextValues (s.mixSmooth, mixAmount.data(), n);
+    td::nextValues (s.weightSmooth, weightBuf.data(), n);
+    td::nextValues (s.compressSmooth, compressFade.data(), n);
+    td::nextValues (s.linkSmooth, linkAmount.data(), n);
+    td::nextValues (s.outGainSmooth, outGain.data(), n);
+    td::nextValues (s.bypassSmooth, bypassFade.data(), n);
 
-        const auto dry = dryPath.step (xL, xR, g);
-        dryL[i] = dry.dryL;
-        dryR[i] = dry.dryR;
-        linkGainBuf[at] = dry.inputGain;
+    // Pass 1: dry delay, input gain, input loudness, detector and mix. Until the mix, wetBuffer
+    // holds the input after the input gain.
+    dryPath.run (inL, inR, inGain.data(), dryL, dryR, linkGainBuf.data(), n);
 
-        // The dry delay took the input whole; everything after it keeps state.
-        const auto xgL = kwep::boundedForState (xL) * g;
-        const auto xgR = kwep::boundedForState (xR) * g;
-        wetL[i] = xgL;
-        wetR[i] = xgR;
-        loudInBuf[at] = outputStage.measureInput (xgL, xgR);
-        level[at] = detector.heldPeak (xgL, xgR);
-        meters.input (xgL, xgR);
+    // The dry delay took the input whole; everything after it keeps state.
+    boundedInputs (inL, inR, inGain.data(), wetL, wetR, n);
 
-        mixAmount[at] = s.mixSmooth.getNextValue();
-        weightBuf[at] = s.weightSmooth.getNextValue();
-    }
+    outputStage.measureInputs (wetL, wetR, loudInBuf.data(), n);
+    detector.heldPeaks (wetL, wetR, level.data(), n);
+    meters.inputs (wetL, wetR, n);
 
     levelsDbOf (level.data(), n);
-
-    // The gain computer, the envelopes and the compressor fade.
-    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-    {
-        grFaded[i] = detector.follow (level[i]) * s.compressSmooth.getNextValue();
-        meters.reduction (grFaded[i]);
-    }
+    detector.follow (level.data(), compressFade.data(), grFaded.data(), n);
+    meters.reductions (grFaded.data(), n);
 
     mixSubBlock (wetL, wetR, grMixDbBuf.data(), grFaded.data(), mixAmount.data(), n);
 
@@ -187,37 +223,20 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
 
     // Pass 3: Character filters, then gain modes, ceiling, output gain and bypass.
     character.voice (wetL, wetR, n);
+    outputStage.measureOutputs (wetL, wetR, loudOut.data(), n);
+    linkedPeaks (wetL, wetR, dryL, dryR, linkGainBuf.data(), linkAmount.data(), linkGain.data(), linkedPeak.data(),
+                 dryPeak.data(), n);
+    outputStage.gains (autoMode, phase, loudInBuf.data(), loudOut.data(), linkedPeak.data(), dryPeak.data(),
+                       makeup.data(), ceiling.data(), n);
 
-    auto* outL = buffer.getWritePointer (0, position);
-    auto* outR = stereo ? buffer.getWritePointer (1, position) : nullptr;
+    // The processed output before the bypass, in place.
+    finalGains (wetL, wetR, linkGain.data(), outGain.data(), makeup.data(), ceiling.data(), n);
+    meters.outputs (wetL, wetR, n);
 
-    for (int i = 0; i < n; ++i)
-    {
-        const auto oL = wetL[i];
-        const auto oR = wetR[i];
+    bypassMix (buffer.getWritePointer (0, position), wetL, dryL, bypassFade.data(), n);
 
-        outputStage.measureOutput (oL, oR);
-
-        if ((phase + i) % td::OutputStage::makeupInterval == 0)
-            outputStage.updateMakeup (autoMode, loudInBuf[(size_t) i]);
-
-        const auto makeup = outputStage.nextMakeupGain();
-        const auto link = td::linkGain (linkGainBuf[(size_t) i], s.linkSmooth.getNextValue());
-        const auto ceiling = outputStage.ceilingFor (std::max (std::abs (oL), std::abs (oR)) * link,
-                                                     std::max (std::abs (dryL[i]), std::abs (dryR[i])));
-        const auto og = s.outGainSmooth.getNextValue();
-        const auto gTotal = link * og * makeup * ceiling;
-        const auto fade = s.bypassSmooth.getNextValue();
-
-        const auto yL = gTotal * oL;
-        const auto yR = gTotal * oR;
-        outL[i] = td::bypassFade (yL, dryL[i], fade);
-
-        if (outR != nullptr)
-            outR[i] = td::bypassFade (yR, dryR[i], fade);
-
-        meters.output (yL, yR);
-    }
+    if (stereo)
+        bypassMix (buffer.getWritePointer (1, position), wetR, dryR, bypassFade.data(), n);
 
     publishSubBlockMeters (meters, n);
 }

@@ -3,6 +3,7 @@
 #include "processor/engine/DetectorHighPass.h"
 #include "processor/engine/FastMath.h"
 #include "processor/engine/GainComputer.h"
+#include "processor/engine/StereoBiquad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,24 +48,12 @@ struct Detector
             sR = scHpf.filter.process (sR, 1);
         }
 
-        const auto k = std::max (std::abs (sL), std::abs (sR));
-
-        if (k >= scPeakHeld)
-        {
-            scPeakHeld = k;
-            scHoldCount = scHoldSamples;
-        }
-        else if (scHoldCount > 0)
-        {
-            --scHoldCount;
-        }
-        else
-        {
-            scPeakHeld = k;
-        }
-
+        hold (std::max (std::abs (sL), std::abs (sR)), scPeakHeld, scHoldCount, scHoldSamples);
         return scPeakHeld;
     }
+
+    // heldPeak over n input pairs, both channels of the high-pass in one vector register.
+    void heldPeaks (const float* xgL, const float* xgR, float* held, int n);
 
     // The level of a held peak, floored at -120 dBFS.
     static float levelDbOf (float held)
@@ -83,6 +72,9 @@ struct Detector
 
         return std::max (grEnvFast, grEnvSlow);
     }
+
+    // follow over n levels, each result times its compressor fade (1 in, 0 out).
+    void follow (const float* levelDb, const float* fade, float* grFaded, int n);
 
     DetectorHighPass scHpf;
     float scPeakHeld = 0.0f;
@@ -104,6 +96,16 @@ struct Detector
     static constexpr float slowShare = 0.55f;
 
 private:
+    // The peak memory after a side-chain peak k: a rise is taken and held for holdSamples,
+    // after which the memory follows the signal down.
+    static void hold (float k, float& peak, int& count, int holdSamples)
+    {
+        const auto rises = k >= peak;
+        const auto holding = ! rises && count > 0;
+        peak = holding ? peak : k;
+        count = rises ? holdSamples : (holding ? count - 1 : count);
+    }
+
     // One-pole step towards target: attack coefficient while rising, release while falling.
     static float towards (float env, float target, float attack, float release)
     {

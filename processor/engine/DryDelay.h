@@ -39,6 +39,19 @@ struct DryDelay
         return out;
     }
 
+    // step over n samples: the delayed pairs and gains out, the inputs and their gains in.
+    void run (const float* inL, const float* inR, const float* gain, float* dryL, float* dryR, float* delayedGain,
+              int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto t = step (inL[i], inR[i], gain[i]);
+            dryL[i] = t.dryL;
+            dryR[i] = t.dryR;
+            delayedGain[i] = t.inputGain;
+        }
+    }
+
     std::vector<float> dryDelay[2];
     std::vector<float> gainDelay;
     int dryDelayPos = 0;

@@ -34,16 +34,14 @@ inline float staticGainReductionDb (float overDb, int ratioIndex)
     const auto slope = 1.0f - 1.0f / ratios[static_cast<size_t> (index)];
     const auto knee = slam ? slamKneeWidthDb : kneeWidthDb;
 
-    float gr = 0.0f;
+    // Every piece is computed and the one that applies selected: a level that hovers at the
+    // knee would otherwise cost a mispredicted branch on every sample.
+    const auto above = slope * overDb;
+    const auto inKnee = slope * (overDb + knee / 2.0f) * (overDb + knee / 2.0f) / (2.0f * knee);
+    const auto gr = 2.0f * overDb >= knee ? above : (2.0f * overDb > -knee ? inKnee : 0.0f);
+    const auto overDrive = slam && overDb > slamOnsetDb ? slamExtraSlope * (overDb - slamOnsetDb) : 0.0f;
 
-    if (2.0f * overDb >= knee)
-        gr = slope * overDb;
-    else if (2.0f * overDb > -knee)
-        gr = slope * (overDb + knee / 2.0f) * (overDb + knee / 2.0f) / (2.0f * knee);
-
-    if (slam && overDb > slamOnsetDb)
-        gr += slamExtraSlope * (overDb - slamOnsetDb);
-
-    return gr;
+    // Adding 0 leaves a reduction as it was: every piece is 0 or more.
+    return gr + overDrive;
 }
 } // namespace qn48

@@ -62,38 +62,68 @@ void OutputStage::prepare (double sampleRate)
     ceilingRelease = kwep::onePoleCoefficient (ceilingReleaseSeconds, sampleRate);
 }
 
-void OutputStage::updateMakeup (bool autoMode, float loudIn)
+void OutputStage::updateMakeup (bool autoMode, float loudIn, float loudOut)
 {
     auto target = 0.0f;
 
     if (autoMode)
-        target = loudIn > silentInput && loudOutMs > silentOutput
-                     ? std::clamp (10.0f * std::log10 (loudIn / loudOutMs), -maxMakeupDb, maxMakeupDb)
+        target = loudIn > silentInput && loudOut > silentOutput
+                     ? std::clamp (10.0f * std::log10 (loudIn / loudOut), -maxMakeupDb, maxMakeupDb)
                      : autoMakeupDb;
 
     autoMakeupDb = target + (autoMakeupDb - target) * autoCoef;
     autoMakeupStep = (std::pow (10.0f, autoMakeupDb / 20.0f) - autoMakeupGain) / static_cast<float> (makeupInterval);
 }
 
-float OutputStage::ceilingFor (float linkedPeak, float dryPeak)
+float OutputStage::ceilingStep (float makeupGain, float linkedPeak, float dryPeak, float& held, float& gain) const
 {
     // The dry signal passes whole; its peak memory takes it bounded.
     const auto dp = std::min (dryPeak, kwep::stateInputLimit);
-    dryPeakHeld = dp > dryPeakHeld ? dp : dryPeakHeld * dryPeakCoef;
+    held = dp > held ? dp : held * dryPeakCoef;
 
     auto f = 1.0f;
 
-    if (autoMakeupGain > 1.0f)
+    if (makeupGain > 1.0f)
     {
-        const auto ceiling = std::max (ceilingFloor, ceilingHeadroom * dryPeakHeld);
-        const auto madeUp = autoMakeupGain * linkedPeak;
+        const auto ceiling = std::max (ceilingFloor, ceilingHeadroom * held);
+        const auto madeUp = makeupGain * linkedPeak;
 
         // The ceiling can take back the whole make-up, never more.
         if (linkedPeak > silentPeak && madeUp > ceiling)
-            f = std::max (ceiling / madeUp, 1.0f / autoMakeupGain);
+            f = std::max (ceiling / madeUp, 1.0f / makeupGain);
     }
 
-    ceilingGain = ceilingGain > f ? f : f + (ceilingGain - f) * ceilingRelease;
-    return ceilingGain;
+    gain = gain > f ? f : f + (gain - f) * ceilingRelease;
+    return gain;
+}
+
+void OutputStage::gains (bool autoMode, int phase, const float* loudIn, const float* loudOut, const float* linkedPeak,
+                         const float* dryPeak, float* makeup, float* ceiling, int n)
+{
+    // One run per stretch between grid lines; within it the ramp and the ceiling run in locals.
+    for (int start = 0; start < n;)
+    {
+        const auto offset = (phase + start) % makeupInterval;
+
+        if (offset == 0)
+            updateMakeup (autoMode, loudIn[start], loudOut[start]);
+
+        const auto end = std::min (n, start + makeupInterval - offset);
+        auto gain = autoMakeupGain;
+        auto held = dryPeakHeld;
+        auto ceilingNow = ceilingGain;
+
+        for (int i = start; i < end; ++i)
+        {
+            gain += autoMakeupStep;
+            makeup[i] = gain;
+            ceiling[i] = ceilingStep (gain, linkedPeak[i], dryPeak[i], held, ceilingNow);
+        }
+
+        autoMakeupGain = gain;
+        dryPeakHeld = held;
+        ceilingGain = ceilingNow;
+        start = end;
+    }
 }
 } // namespace td

@@ -56,8 +56,25 @@ struct OutputStage
         loudOutMs = loudness (kShelfOut, kHighpassOut, loudOutMs, oL, oR);
     }
 
+    // measureInput and measureOutput over n pairs: the mean square after each.
+    void measureInputs (const float* l, const float* r, float* loudIn, int n)
+    {
+        loudInMs = loudnessOf (kShelfIn, kHighpassIn, loudInMs, l, r, loudIn, n);
+    }
+
+    void measureOutputs (const float* l, const float* r, float* loudOut, int n)
+    {
+        loudOutMs = loudnessOf (kShelfOut, kHighpassOut, loudOutMs, l, r, loudOut, n);
+    }
+
     // On the 16-sample grid: the make-up's new aim, and the ramp that reaches it in 16 samples.
-    void updateMakeup (bool autoMode, float loudIn);
+    void updateMakeup (bool autoMode, float loudIn) { updateMakeup (autoMode, loudIn, loudOutMs); }
+
+    // The make-up and ceiling gains of n processed samples, as updateMakeup on the grid and
+    // nextMakeupGain and ceilingFor on every sample give them. phase is the first sample's
+    // place on the stream's grid; loudIn and loudOut the loudness after each sample.
+    void gains (bool autoMode, int phase, const float* loudIn, const float* loudOut, const float* linkedPeak,
+                const float* dryPeak, float* makeup, float* ceiling, int n);
 
     // Every sample: the make-up gain one ramp step further.
     float nextMakeupGain()
@@ -68,7 +85,10 @@ struct OutputStage
 
     // Every sample, after the make-up step: follows the dry peak and returns the ceiling
     // factor for the processed peak (already linked) of this sample.
-    float ceilingFor (float linkedPeak, float dryPeak);
+    float ceilingFor (float linkedPeak, float dryPeak)
+    {
+        return ceilingStep (autoMakeupGain, linkedPeak, dryPeak, dryPeakHeld, ceilingGain);
+    }
 
     Biquad kShelfIn, kShelfOut;
     Biquad kHighpassIn, kHighpassOut;
@@ -84,10 +104,32 @@ struct OutputStage
     float ceilingRelease = 0.0f;
 
 private:
+    void updateMakeup (bool autoMode, float loudIn, float loudOut);
+
+    // The ceiling one sample on: the dry-peak memory and the ceiling's gain live in held and
+    // gain, so that a block can run them in locals.
+    float ceilingStep (float makeupGain, float linkedPeak, float dryPeak, float& held, float& gain) const;
+
     float loudness (Biquad& shelf, Biquad& highPass, float meanSquare, float l, float r) const
     {
         const auto z = highPass.process (shelf.process ((l + r) * 0.5f, 0), 0);
         return loudCoef * meanSquare + (1.0f - loudCoef) * z * z;
+    }
+
+    // loudness over n pairs on copies of the filters, whose state stays in registers; returns
+    // the last mean square.
+    float loudnessOf (Biquad& shelf, Biquad& highPass, float meanSquare, const float* l, const float* r,
+                      float* meanSquares, int n) const
+    {
+        auto s = shelf;
+        auto h = highPass;
+
+        for (int i = 0; i < n; ++i)
+            meanSquares[i] = meanSquare = loudness (s, h, meanSquare, l[i], r[i]);
+
+        shelf = s;
+        highPass = h;
+        return meanSquare;
     }
 };
 } // namespace td

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+
 namespace td
 {
 // Where the Top Down smoothers head, from the raw parameter values.
@@ -35,4 +37,16 @@ struct Controls
     juce::SmoothedValue<float> emphasisSmooth, biasSmooth, lowShelfSmooth, lowMidSmooth, presenceSmooth,
         airSmooth, driveSmooth, slamSmooth;
 };
+
+// The next n values of a smoother, as n calls of getNextValue would give them. Once the ramp
+// is done the rest is a plain fill, so that a settled control costs no test per sample.
+inline void nextValues (juce::SmoothedValue<float>& smoother, float* values, int n)
+{
+    auto i = 0;
+
+    for (; i < n && smoother.isSmoothing(); ++i)
+        values[i] = smoother.getNextValue();
+
+    std::fill (values + i, values + n, smoother.getTargetValue());
+}
 } // namespace td

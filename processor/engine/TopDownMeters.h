@@ -28,6 +28,25 @@ struct SubBlockMeters
         outSum[1] += static_cast<double> (yR) * yR;
     }
 
+    // The same over n samples.
+    void reductions (const float* grFaded, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            reduction (grFaded[i]);
+    }
+
+    void inputs (const float* xgL, const float* xgR, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            input (xgL[i], xgR[i]);
+    }
+
+    void outputs (const float* yL, const float* yR, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            output (yL[i], yR[i]);
+    }
+
     float grMax = 0.0f;
     float inPeak = 0.0f;
     float outPeak = 0.0f;
