@@ -2,9 +2,14 @@
 
 #include "processor/engine/FilterDesign.h"
 #include "processor/engine/StereoBiquad.h"
+#include "processor/engine/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+// Floats8 passes by value only between helpers inlined into one build (see VectorClones.h).
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace td
 {
@@ -37,6 +42,64 @@ constexpr double twoPi = 6.283185307179586476925286766559;
 bool moved (float now, float before)
 {
     return std::abs (now - before) > retuneTolerance;
+}
+
+// Each of n base-rate values repeated factor times, once for each oversampled sample: the
+// saturation then reads whole vectors of them.
+template <int factor>
+void spread (const float* base, int n, float* oversampled)
+{
+    for (int k = 0; k < n; ++k)
+        for (int m = 0; m < factor; ++m)
+            oversampled[k * factor + m] = base[k];
+}
+
+// The saturation of count oversampled samples of one channel in place, with the curve's
+// constants of each sample. The weight measure's energies add up in one partial sum per lane,
+// so that the adds do not wait on each other; a sample without drive passes unchanged and
+// adds nothing.
+KWEP_VECTOR_CLONES
+void saturateSamples (float* samples, int count, float bias, const float* drive, const float* biasTanh,
+                      const float* norm, Floats8& diffSums, Floats8& outSums)
+{
+    auto diff = diffSums;
+    auto out = outSums;
+    auto j = 0;
+
+    const auto load = [] (const float* values)
+    {
+        Floats8 v;
+        std::memcpy (&v, values, sizeof (v));
+        return v;
+    };
+
+    for (; j + 8 <= count; j += 8)
+    {
+        const auto x = load (samples + j);
+        const auto d = load (drive + j);
+        const auto t = tanhLanes (d * (bias + x));
+        const auto active = d > 0.0f;
+        const auto y = active ? (t - load (biasTanh + j)) * load (norm + j) : x;
+        diff += (y - x) * (y - x);
+        out += active ? y * y : Floats8 {};
+        std::memcpy (samples + j, &y, sizeof (y));
+    }
+
+    // The last samples that fill no vector, each in the lane it would take in one.
+    for (auto lane = 0; j < count; ++j, ++lane)
+    {
+        if (! (drive[j] > 0.0f))
+            continue;
+
+        auto& x = samples[j];
+        const auto y = (tanhOf (drive[j] * (bias + x)) - biasTanh[j]) * norm[j];
+        diff[lane] += (y - x) * (y - x);
+        out[lane] += y * y;
+        x = y;
+    }
+
+    diffSums = diff;
+    outSums = out;
 }
 } // namespace
 
@@ -174,58 +237,31 @@ void CharacterStage::voice (float* left, float* right, int n)
     dcState[1] = { x1[1], y1[1] };
 }
 
-// The tanh of a whole channel runs as one vector loop; the samples of a base-rate sample
-// without drive pass unchanged.
-template <int factor>
-void CharacterStage::saturateChannel (float* samples, int n, float bias, const float* driveBuf,
-                                      const float* biasTanhBuf, const float* normBuf)
-{
-    auto* arg = curveInput.data();
-
-    for (int k = 0; k < n; ++k)
-        for (int m = 0; m < factor; ++m)
-            arg[k * factor + m] = driveBuf[k] * (bias + samples[k * factor + m]);
-
-    tanhInPlace (arg, n * factor);
-
-    // The measure's sums run in one partial sum per phase of the oversampled frame, so that
-    // the adds do not wait on each other and the phases run in vector lanes.
-    float diffSums[factor] {}, outSums[factor] {};
-
-    for (int k = 0; k < n; ++k)
-    {
-        if (! (driveBuf[k] > 0.0f))
-            continue;
-
-        for (int m = 0; m < factor; ++m)
-        {
-            auto& x = samples[k * factor + m];
-            const auto y = (arg[k * factor + m] - biasTanhBuf[k]) * normBuf[k];
-            diffSums[m] += (y - x) * (y - x);
-            outSums[m] += y * y;
-            x = y;
-        }
-    }
-
-    for (int m = 0; m < factor; ++m)
-    {
-        weightDiffSum += diffSums[m];
-        weightOutSum += outSums[m];
-    }
-}
 void CharacterStage::saturateOversampled (juce::dsp::AudioBlock<float>& oversampled, int factorShift, float bias,
                                           const float* driveBuf, const float* biasTanhBuf, const float* normBuf)
 {
-    const auto n = static_cast<int> (oversampled.getNumSamples()) >> factorShift;
+    const auto count = static_cast<int> (oversampled.getNumSamples());
+    const auto n = count >> factorShift;
+
+    for (auto [base, spreadOut] : { std::pair { driveBuf, driveSpread.data() }, std::pair { biasTanhBuf, biasTanhSpread.data() },
+                                    std::pair { normBuf, normSpread.data() } })
+    {
+        if (factorShift == 2)
+            spread<4> (base, n, spreadOut);
+        else
+            spread<2> (base, n, spreadOut);
+    }
+
+    Floats8 diffSums {}, outSums {};
 
     for (size_t ch = 0; ch < oversampled.getNumChannels(); ++ch)
-    {
-        auto* samples = oversampled.getChannelPointer (ch);
+        saturateSamples (oversampled.getChannelPointer (ch), count, bias, driveSpread.data(), biasTanhSpread.data(),
+                         normSpread.data(), diffSums, outSums);
 
-        if (factorShift == 2)
-            saturateChannel<4> (samples, n, bias, driveBuf, biasTanhBuf, normBuf);
-        else
-            saturateChannel<2> (samples, n, bias, driveBuf, biasTanhBuf, normBuf);
+    for (int lane = 0; lane < 8; ++lane)
+    {
+        weightDiffSum += diffSums[lane];
+        weightOutSum += outSums[lane];
     }
 }
 } // namespace td

@@ -129,12 +129,8 @@ struct CharacterStage
     double rate = 48000.0;
 
 private:
-    template <int factor>
-    void saturateChannel (float* samples, int n, float bias, const float* driveBuf, const float* biasTanhBuf,
-                          const float* normBuf);
-
-    // The tanh arguments of one channel of an oversampled sub-block.
-    std::array<float, kwep::gridLength * maxOversamplingFactor> curveInput {};
+    // The curve's constants of each oversampled sample of a sub-block.
+    std::array<float, kwep::gridLength * maxOversamplingFactor> driveSpread {}, biasTanhSpread {}, normSpread {};
 };
 
 // Where the 11 kHz shelf sits at a rate: never above 0.45 of the rate, where a shelf at or

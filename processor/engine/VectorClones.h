@@ -9,3 +9,13 @@
 #else
  #define KWEP_VECTOR_CLONES
 #endif
+
+// For the helpers that such a function calls with vectors: they must be inlined into it. A
+// vector passed by value between code built for different instruction sets travels in
+// different registers, so an out-of-line copy of the baseline build would read garbage when
+// called from the AVX2 build. Inlined, the helpers take the caller's build.
+#if defined(__GNUC__)
+ #define KWEP_LANE_INLINE __attribute__ ((always_inline)) inline
+#else
+ #define KWEP_LANE_INLINE inline
+#endif

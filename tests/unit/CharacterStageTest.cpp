@@ -86,6 +86,51 @@ TEST (SaturationCurve, BlockConstantsEqualTheSampleConstants)
     }
 }
 
+// The oversampled block is saturated as each sample alone would be, whatever its length and
+// factor; samples without drive pass unchanged, and the measure sums what changed.
+TEST (SaturationCurve, OversampledBlockEqualsTheSampleCurve)
+{
+    constexpr float bias = 0.2f;
+
+    for (const int shift : { 1, 2 })
+        for (const int n : { 1, 2, 3, 5, 8, 31, 64 })
+        {
+            const auto factor = 1 << shift;
+            float drive[64], biasTanh[64], norm[64];
+
+            for (int k = 0; k < n; ++k)
+                drive[k] = k % 7 == 3 ? 0.0f : 0.3f + 0.11f * (float) k;
+
+            td::curvesFor (drive, bias, biasTanh, norm, n);
+
+            juce::AudioBuffer<float> buffer (2, n * factor);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int j = 0; j < n * factor; ++j)
+                    buffer.setSample (ch, j, 0.9f * std::sin (0.05f * (float) j + (float) ch));
+
+            const auto input = buffer;
+            juce::dsp::AudioBlock<float> block (buffer);
+            td::CharacterStage stage;
+            stage.prepare (48000.0);
+            stage.saturateOversampled (block, shift, bias, drive, biasTanh, norm);
+
+            auto changedEnergy = 0.0;
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int j = 0; j < n * factor; ++j)
+                {
+                    const auto k = j >> shift;
+                    const auto x = input.getSample (ch, j);
+                    const auto expected = drive[k] > 0.0f ? td::saturate (x, bias, { drive[k], biasTanh[k], norm[k] }) : x;
+                    ASSERT_EQ (buffer.getSample (ch, j), expected) << "factor " << factor << " n " << n << " sample " << j;
+                    changedEnergy += (double) (expected - x) * (expected - x);
+                }
+
+            EXPECT_NEAR (stage.weightDiffSum, changedEnergy, 1.0e-5 * changedEnergy + 1.0e-12) << factor << " " << n;
+        }
+}
+
 TEST (DriveLaw, GrowsWithWeightReductionAndSlam)
 {
     const td::DriveLaw plain (0.0f, 1.0f);

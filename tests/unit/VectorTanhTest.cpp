@@ -46,21 +46,29 @@ TEST (VectorTanh, KeepsSignZeroAndLimits)
 }
 
 // Arrays of any length give what the scalar gives, element for element, so results do not
-// depend on how a stream is cut.
+// depend on how a stream is cut: with every value below the polynomial's limit, every value
+// above it, and both mixed.
 TEST (VectorTanh, ArrayEqualsScalarForEveryLength)
 {
-    for (int n = 0; n <= 19; ++n)
+    const struct
     {
-        std::vector<float> values ((size_t) n);
+        const char* name;
+        float first, step;
+    } ranges[] = { { "small", -0.5f, 0.05f }, { "large", 0.6f, 0.37f }, { "mixed", -3.0f, 0.37f } };
 
-        for (int i = 0; i < n; ++i)
-            values[(size_t) i] = -3.0f + 0.37f * (float) i;
+    for (const auto& range : ranges)
+        for (int n = 0; n <= 19; ++n)
+        {
+            std::vector<float> values ((size_t) n);
 
-        auto expected = values;
-        td::tanhInPlace (values.data(), n);
+            for (int i = 0; i < n; ++i)
+                values[(size_t) i] = range.first + range.step * (float) i;
 
-        for (int i = 0; i < n; ++i)
-            EXPECT_EQ (values[(size_t) i], td::tanhOf (expected[(size_t) i])) << n << " " << i;
-    }
+            auto expected = values;
+            td::tanhInPlace (values.data(), n);
+
+            for (int i = 0; i < n; ++i)
+                EXPECT_EQ (values[(size_t) i], td::tanhOf (expected[(size_t) i])) << range.name << " " << n << " " << i;
+        }
 }
 } // namespace
