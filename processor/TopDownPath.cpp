@@ -204,8 +204,12 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
     // The dry delay took the input whole; everything after it keeps state.
     boundedInputs (inL, inR, inGain.data(), wetL, wetR, n);
 
-    outputStage.measureInputs (wetL, wetR, loudInBuf.data(), n);
-    detector.heldPeaks (wetL, wetR, level.data(), n);
+    auto loudIn = outputStage.inputLoudness();
+    detector.heldPeaks (wetL, wetR, level.data(), n, [&] (int i, float xgL, float xgR)
+    {
+        loudInBuf[static_cast<size_t> (i)] = loudIn.step (xgL, xgR);
+    });
+    outputStage.keepInputLoudness (loudIn);
     meters.inputs (wetL, wetR, n);
 
     levelsDbOf (level.data(), n);

@@ -59,31 +59,6 @@ void Detector::beginSubBlock (const Settings& settings)
 
 // The loops keep the state in locals, so that the stores into the output do not make the
 // compiler reload it after every sample.
-void Detector::heldPeaks (const float* xgL, const float* xgR, float* held, int n)
-{
-    StereoBiquad hpf (scHpf.filter);
-    const auto filtered = scHpf.inUse();
-    auto peak = scPeakHeld;
-    auto count = scHoldCount;
-
-    for (int i = 0; i < n; ++i)
-    {
-        auto s = StereoSample { xgL[i], xgR[i] };
-
-        if (filtered)
-            s = hpf.process (s);
-
-        hold (std::max (std::abs (s[0]), std::abs (s[1])), peak, count, scHoldSamples);
-        held[i] = peak;
-    }
-
-    if (filtered)
-        hpf.storeStateIn (scHpf.filter);
-
-    scPeakHeld = peak;
-    scHoldCount = count;
-}
-
 void Detector::follow (const float* levelDb, const float* fade, float* grFaded, int n)
 {
     auto fast = grEnvFast;

@@ -53,7 +53,34 @@ struct Detector
     }
 
     // heldPeak over n input pairs, both channels of the high-pass in one vector register.
-    void heldPeaks (const float* xgL, const float* xgR, float* held, int n);
+    // tap (i, xgL, xgR) runs in the same loop, so that another follower of the input overlaps
+    // the high-pass's recurrence instead of waiting for it.
+    template <typename Tap>
+    void heldPeaks (const float* xgL, const float* xgR, float* held, int n, Tap&& tap)
+    {
+        StereoBiquad hpf (scHpf.filter);
+        const auto filtered = scHpf.inUse();
+        auto peak = scPeakHeld;
+        auto count = scHoldCount;
+
+        for (int i = 0; i < n; ++i)
+        {
+            tap (i, xgL[i], xgR[i]);
+            auto s = StereoSample { xgL[i], xgR[i] };
+
+            if (filtered)
+                s = hpf.process (s);
+
+            hold (std::max (std::abs (s[0]), std::abs (s[1])), peak, count, scHoldSamples);
+            held[i] = peak;
+        }
+
+        if (filtered)
+            hpf.storeStateIn (scHpf.filter);
+
+        scPeakHeld = peak;
+        scHoldCount = count;
+    }
 
     // The level of a held peak, floored at -120 dBFS.
     static float levelDbOf (float held)

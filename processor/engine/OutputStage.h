@@ -44,24 +44,27 @@ struct OutputStage
 
     void prepare (double sampleRate);
 
-    // The input loudness after one input pair (after the input gain); returns the mean square.
-    float measureInput (float xgL, float xgR)
+    // The input loudness as a sample loop runs it: a copy of the filters, whose state stays in
+    // registers, stepped there and handed back by keepInputLoudness.
+    struct LoudnessRun
     {
-        loudInMs = loudness (kShelfIn, kHighpassIn, loudInMs, xgL, xgR);
-        return loudInMs;
+        float step (float l, float r) { return meanSquare = stage.loudness (shelf, highPass, meanSquare, l, r); }
+
+        const OutputStage& stage;
+        Biquad shelf, highPass;
+        float meanSquare;
+    };
+
+    LoudnessRun inputLoudness() const { return { *this, kShelfIn, kHighpassIn, loudInMs }; }
+
+    void keepInputLoudness (const LoudnessRun& run)
+    {
+        kShelfIn = run.shelf;
+        kHighpassIn = run.highPass;
+        loudInMs = run.meanSquare;
     }
 
-    void measureOutput (float oL, float oR)
-    {
-        loudOutMs = loudness (kShelfOut, kHighpassOut, loudOutMs, oL, oR);
-    }
-
-    // measureInput and measureOutput over n pairs: the mean square after each.
-    void measureInputs (const float* l, const float* r, float* loudIn, int n)
-    {
-        loudInMs = loudnessOf (kShelfIn, kHighpassIn, loudInMs, l, r, loudIn, n);
-    }
-
+    // measureOutput over n pairs: the mean square after each.
     void measureOutputs (const float* l, const float* r, float* loudOut, int n)
     {
         loudOutMs = loudnessOf (kShelfOut, kHighpassOut, loudOutMs, l, r, loudOut, n);
