@@ -147,11 +147,6 @@ float DriveLaw::weightCurve (float weight)
     return std::pow (weight, weightExponent);
 }
 
-float DriveLaw::driveForCurve (float curve, float grMixDb) const
-{
-    return (1.0f + grMixDb * pumpScale) * curve * driveScale;
-}
-
 void CharacterStage::prepare (double sampleRate)
 {
     rate = sampleRate;

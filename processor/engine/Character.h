@@ -72,7 +72,10 @@ struct DriveLaw
     // driveFor in two steps, so that a caller can keep the weight's curve while the weight
     // holds still.
     static float weightCurve (float weight);
-    float driveForCurve (float weightCurve, float grMixDb) const;
+    float driveForCurve (float weightCurve, float grMixDb) const
+    {
+        return (1.0f + grMixDb * pumpScale) * weightCurve * driveScale;
+    }
 
     float pumpScale; // extra drive per dB of reduction
     float driveScale;

@@ -38,6 +38,7 @@ void Detector::prepare (double sampleRate)
     grEnvFast = 0.0f;
     grEnvSlow = 0.0f;
     slowAttackCoef = kwep::onePoleCoefficient (slowAttackSeconds, sampleRate);
+    timesFor = {};
 }
 
 void Detector::beginSubBlock (const Settings& settings)
@@ -50,9 +51,14 @@ void Detector::beginSubBlock (const Settings& settings)
     const auto attackMs = slam ? std::max (slamAttackFactor * settings.attackMs, slamMinAttackMs)
                                : static_cast<double> (settings.attackMs);
 
-    attackCoef = coefficientForMs (attackMs, rate);
-    releaseCoef = coefficientForMs (settings.releaseMs, rate);
-    slowReleaseCoef = coefficientForMs (std::min (slowReleaseCapMs, slowReleaseFactor * settings.releaseMs), rate);
+    // The exponentials only when a time moved: most sub-blocks run with the times they had.
+    if (attackMs != timesFor.attackMs || settings.releaseMs != timesFor.releaseMs || rate != timesFor.rate)
+    {
+        timesFor = { attackMs, settings.releaseMs, rate };
+        attackCoef = coefficientForMs (attackMs, rate);
+        releaseCoef = coefficientForMs (settings.releaseMs, rate);
+        slowReleaseCoef = coefficientForMs (std::min (slowReleaseCapMs, slowReleaseFactor * settings.releaseMs), rate);
+    }
 
     scHpf.follow (rate, settings.sidechainHz);
 }

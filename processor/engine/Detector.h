@@ -118,6 +118,16 @@ struct Detector
     float slowAttackCoef = 0.0f;
     float slowReleaseCoef = 0.0f;
 
+    // The times and rate the coefficients were computed for; a negative time, none yet.
+    struct Times
+    {
+        double attackMs = -1.0;
+        float releaseMs = -1.0f;
+        double rate = 0.0;
+    };
+
+    Times timesFor;
+
     // The slow envelope aims at this share of the reduction (and releases slower than the
     // fast one): it carries the reduction of dense material.
     static constexpr float slowShare = 0.55f;
