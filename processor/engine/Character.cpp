@@ -1,5 +1,6 @@
 #include "processor/engine/Character.h"
 
+#include "processor/engine/BiquadLanes.h"
 #include "processor/engine/FilterDesign.h"
 #include "processor/engine/StereoBiquad.h"
 #include "processor/engine/VectorClones.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 // Floats8 passes by value only between helpers inlined into one build (see VectorClones.h).
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -43,6 +45,28 @@ bool moved (float now, float before)
 {
     return std::abs (now - before) > retuneTolerance;
 }
+
+// Two filters of a chain in the lanes of one register, the second a sample behind the
+// first; at the ends of a run only one of them may have a sample to take.
+struct ChainLanes : BiquadLanes
+{
+    using BiquadLanes::BiquadLanes;
+
+    // A step in which the first and the second filter move only where told; the lanes of one
+    // that does not move keep their state.
+    Lanes stepWhere (Lanes x, bool firstMoves, bool secondMoves)
+    {
+        using Moves = int __attribute__ ((vector_size (16)));
+        const auto a = firstMoves ? -1 : 0;
+        const auto b = secondMoves ? -1 : 0;
+        const Moves moves { a, a, b, b };
+        const auto before1 = s1, before2 = s2;
+        const auto y = step (x);
+        s1 = moves ? s1 : before1;
+        s2 = moves ? s2 : before2;
+        return y;
+    }
+};
 
 // Each of n base-rate values repeated factor times, once for each oversampled sample: the
 // saturation then reads whole vectors of them.
@@ -207,27 +231,62 @@ void CharacterStage::emphasise (float* left, float* right, int n)
 
 void CharacterStage::voice (float* left, float* right, int n)
 {
-    StereoBiquad post (emphasisPost), low (lowShelf95), lowMid (peak320), presence (peak3400), air (highShelf11k);
+    using Lanes = BiquadLanes::Lanes;
+    using Mask = int __attribute__ ((vector_size (16)));
+
+    // The four tone filters run as two pairs, each pair's second filter one sample behind its
+    // first, and the second pair one sample behind the first pair: a step of the loop moves all
+    // four filters on both channels in two vector steps, and the last output leaves two
+    // iterations after its input came in. A filter's lanes only move while they have a sample;
+    // that matters in the two iterations at each end.
+    ChainLanes lows (lowShelf95, peak320), highs (peak3400, highShelf11k);
+    StereoBiquad post (emphasisPost);
     StereoSample x1 { dcState[0].x1, dcState[1].x1 };
     StereoSample y1 { dcState[0].y1, dcState[1].y1 };
     const auto coef = dcCoef;
+    Lanes lowsOut {}, highsOut {};
 
-    for (int i = 0; i < n; ++i)
+    const auto iteration = [&] (int i, auto edge)
     {
-        const auto e = post.process (StereoSample { left[i], right[i] });
-        const auto y = e - x1 + coef * y1;
-        x1 = e;
-        y1 = y;
-        const auto o = air.process (presence.process (lowMid.process (low.process (y))));
-        left[i] = o[0];
-        right[i] = o[1];
-    }
+        Lanes y4 {};
+
+        if (! edge || i < n)
+        {
+            const auto e = post.process (StereoSample { left[i], right[i] });
+            const auto y = e - x1 + coef * y1;
+            x1 = e;
+            y1 = y;
+            y4 = Lanes { y[0], y[1], 0.0f, 0.0f };
+        }
+
+        // {low shelf of sample i, low-mid peak of i - 1}, then {presence of i - 1, air of i - 2}.
+        const auto lowsIn = __builtin_shuffle (y4, lowsOut, Mask { 0, 1, 4, 5 });
+        lowsOut = edge ? lows.stepWhere (lowsIn, i < n, i >= 1 && i <= n) : lows.step (lowsIn);
+        const auto highsIn = __builtin_shuffle (lowsOut, highsOut, Mask { 2, 3, 4, 5 });
+        highsOut = edge ? highs.stepWhere (highsIn, i >= 1 && i <= n, i >= 2) : highs.step (highsIn);
+
+        if (! edge || i >= 2)
+        {
+            left[i - 2] = highsOut[2];
+            right[i - 2] = highsOut[3];
+        }
+    };
+
+    const auto firstFull = std::min (2, n);
+    auto i = 0;
+
+    for (; i < firstFull; ++i)
+        iteration (i, std::true_type {});
+
+    for (; i < n; ++i)
+        iteration (i, std::false_type {});
+
+    for (; i < n + 2; ++i)
+        iteration (i, std::true_type {});
 
     post.storeStateIn (emphasisPost);
-    low.storeStateIn (lowShelf95);
-    lowMid.storeStateIn (peak320);
-    presence.storeStateIn (peak3400);
-    air.storeStateIn (highShelf11k);
+    lows.storeIn (lowShelf95, peak320, true);
+    highs.storeIn (peak3400, highShelf11k, true);
     dcState[0] = { x1[0], y1[0] };
     dcState[1] = { x1[1], y1[1] };
 }
