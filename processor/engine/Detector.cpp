@@ -44,7 +44,7 @@ void Detector::prepare (double sampleRate)
 void Detector::beginSubBlock (const Settings& settings)
 {
     const auto whole = static_cast<int> (settings.ratio);
-    ratioIndex = std::clamp (whole, 0, qn48::slamRatioIndex);
+    curveShape = qn48::curveShapeFor (whole);
     thresholdDb = settings.thresholdDb;
 
     const auto slam = whole >= qn48::slamRatioIndex;
@@ -67,12 +67,13 @@ void Detector::beginSubBlock (const Settings& settings)
 // compiler reload it after every sample.
 void Detector::follow (const float* levelDb, const float* fade, float* grFaded, int n)
 {
+    const auto shape = curveShape;
     auto fast = grEnvFast;
     auto slow = grEnvSlow;
 
     for (int i = 0; i < n; ++i)
     {
-        const auto gr = qn48::staticGainReductionDb (levelDb[i] - thresholdDb, ratioIndex);
+        const auto gr = qn48::staticGainReductionDb (levelDb[i] - thresholdDb, shape);
         fast = towards (fast, gr, attackCoef, releaseCoef);
         slow = towards (slow, slowShare * gr, slowAttackCoef, slowReleaseCoef);
         grFaded[i] = std::max (fast, slow) * fade[i];

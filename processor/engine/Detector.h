@@ -92,7 +92,7 @@ struct Detector
     // The static curve at one level, then both envelopes one sample on; returns the larger.
     float follow (float levelDb)
     {
-        const auto gr = qn48::staticGainReductionDb (levelDb - thresholdDb, ratioIndex);
+        const auto gr = qn48::staticGainReductionDb (levelDb - thresholdDb, curveShape);
 
         grEnvFast = towards (grEnvFast, gr, attackCoef, releaseCoef);
         grEnvSlow = towards (grEnvSlow, slowShare * gr, slowAttackCoef, slowReleaseCoef);
@@ -111,7 +111,7 @@ struct Detector
     float grEnvSlow = 0.0f;
 
     double rate = 48000.0;
-    int ratioIndex = 0;
+    qn48::CurveShape curveShape = qn48::curveShapeFor (0);
     float thresholdDb = -3.0f;
     float attackCoef = 0.0f;
     float releaseCoef = 0.0f;
