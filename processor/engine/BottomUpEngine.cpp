@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace bu
 {
@@ -46,6 +47,16 @@ constexpr double bitePeakA = 1.2589254117941673; // +4 dB at the centre
 int lookaheadFor (double rate)
 {
     return std::max (1, static_cast<int> (std::lround (Engine::lookaheadSeconds * rate)));
+}
+
+bool sameSettings (const Params& a, const Params& b)
+{
+    auto same = [] (float x, float y) { return std::memcmp (&x, &y, sizeof (float)) == 0; };
+
+    return same (a.input, b.input) && same (a.output, b.output) && a.gainModeOn == b.gainModeOn
+           && same (a.upThreshold, b.upThreshold) && same (a.upFloor, b.upFloor) && same (a.upRange, b.upRange)
+           && same (a.upRatio, b.upRatio) && same (a.upFocus, b.upFocus) && same (a.upRelease, b.upRelease)
+           && same (a.upHpf, b.upHpf) && same (a.upMix, b.upMix) && a.colour == b.colour && a.idle == b.idle;
 }
 
 BlockSettings blockSettings (const Params& p)
@@ -142,6 +153,9 @@ void Engine::reset (const Params& params)
     bitePeak.reset();
 
     levelHistogram.fill (0);
+
+    settingsHeld = false;
+    restingSettingsWritten = false;
 }
 
 void Engine::setTargets (const BlockSettings& s)
@@ -158,13 +172,22 @@ void Engine::setTargets (const BlockSettings& s)
 
 float Engine::process (float* left, float* right, int numSamples, const Params& params, int& phase)
 {
-    const auto s = blockSettings (params);
-
     // The targets, the detector filter and the time constants follow the block's settings, so
     // every chunk of the block has the same.
-    auto coefficientFor = [this] (double ms) { return kwep::onePoleCoefficient (ms * 0.001, rate); };
-    const ChunkCoefficients c { coefficientFor (s.attackMs), coefficientFor (fallMs), coefficientFor (s.transientMs),
-                                coefficientFor (fastMs), coefficientFor (s.releaseMs) };
+    if (! settingsHeld || ! sameSettings (params, heldParams))
+    {
+        heldParams = params;
+        heldSettings = blockSettings (params);
+
+        auto coefficientFor = [this] (double ms) { return kwep::onePoleCoefficient (ms * 0.001, rate); };
+        const auto& s = heldSettings;
+        heldCoefficients = { coefficientFor (s.attackMs), coefficientFor (fallMs), coefficientFor (s.transientMs),
+                             coefficientFor (fastMs), coefficientFor (s.releaseMs) };
+        settingsHeld = true;
+    }
+
+    const auto& s = heldSettings;
+    const auto& c = heldCoefficients;
 
     setTargets (s);
     hpf.follow (rate, s.hpfFrequency);

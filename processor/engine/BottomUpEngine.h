@@ -6,6 +6,7 @@
 #include "processor/engine/LevelHistogram.h"
 #include "processor/engine/ProcessingGrid.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -30,6 +31,10 @@ struct Params
     int colour = 1;            // 0 Warm, 1 Neutral, 2 Bite
     bool idle = false;         // bypassed or compressor out
 };
+
+// Whether two sets of settings are the same to the bit, so that what was derived from one
+// serves the other.
+bool sameSettings (const Params& a, const Params& b);
 
 // A setting that glides toward its target with the engine's one-pole smoothing.
 struct Smoothed
@@ -61,6 +66,22 @@ struct BlockSettings
 };
 
 BlockSettings blockSettings (const Params& p);
+
+// The time constants of a block, as one-pole coefficients.
+struct ChunkCoefficients
+{
+    float attack, fall, transient, fast, release;
+};
+
+// One value per sample of a chunk.
+using ChunkSignal = std::array<float, kwep::gridLength>;
+
+// The smoothed settings, sample by sample over one chunk.
+struct ChunkSettings
+{
+    ChunkSignal inGain, outGain, liftMix, idle, warm, neutral, bite;
+    ChunkSignal ungain; // 1 / inGain, at most 10000: undoes the input gain
+};
 
 // The Bottom Up output never leaves this range, whatever the gains and the lift. The input
 // enters the look-ahead line bounded at the same level, so that the line and the detector
@@ -96,6 +117,18 @@ struct Engine
     Smoothed inGain, outGain, liftMix, idle, warm, neutral, bite;
     float gainModeOn = 1.0f;
     float smoothCoef = 0.0f;
+
+    // The settings of the last block and what was derived from them: a block whose settings
+    // did not move takes them over instead of computing them again.
+    Params heldParams;
+    BlockSettings heldSettings {};
+    ChunkCoefficients heldCoefficients {};
+    bool settingsHeld = false;
+
+    // The smoothed settings over the last chunk. Once they have come to rest, a whole chunk of
+    // them is written once and read by every chunk until they move again.
+    ChunkSettings chunkSettings {};
+    bool restingSettingsWritten = false;
 
     DetectorHighPass hpf;
 
