@@ -55,17 +55,6 @@ float squared (float x)
     return x * x;
 }
 
-// A value in every lane of a vector register. The recurrences that choose between two
-// results run in these: a follower goes above and below its input from one sample to the
-// next, and choosing with a mask costs less than a branch that guesses wrong (the compiler
-// turns a scalar choice into a branch).
-using Lanes = float __attribute__ ((vector_size (16)));
-
-Lanes everyLane (float x)
-{
-    return Lanes { x, x, x, x };
-}
-
 // The seven settings glide together, so that their one-pole steps overlap. While all of
 // them rest on their targets a step adds nothing: the values are written over a whole chunk
 // once, and every later chunk reads them as they are until a setting moves.
@@ -172,8 +161,6 @@ struct Detection
 {
     ChunkSignal env, slowEnv, releaseSpeed; // the envelope pass
     ChunkSignal levelDb, jump;              // the level pass
-    ChunkSignal transient, gateOpen;        // the transient and gate pass (gateOpen 1 or 0)
-    ChunkSignal target, fallCoef, riseCoef; // the target pass
     ChunkSignal liftDb;                     // the lift pass
 };
 
@@ -185,59 +172,63 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
     // A stereo detector filters both channels in one vector register.
     auto hpf = e.hpf.filter;
     StereoBiquad stereoHpf (e.hpf.filter);
-    auto crestMs = e.crestMs, releaseSpeed = e.releaseSpeed;
-    const auto crestMsCoef = e.crestMsCoef;
+    auto env = e.env, heldPeak = e.heldPeak, slowEnv = e.slowEnv;
+    auto crestPeak = e.crestPeak, crestMs = e.crestMs, releaseSpeed = e.releaseSpeed;
+    auto holdCount = e.holdCount;
+
+    const auto envRelease = e.envRelease, slowAttack = e.slowAttack;
+    const auto crestPeakRelease = e.crestPeakRelease, crestMsCoef = e.crestMsCoef;
+    const auto holdSamples = e.holdSamples;
     const auto filtered = e.hpf.inUse();
 
-    // The followers that choose between rising and falling run in vector lanes (see Lanes);
-    // the hold counts in whole numbers, which a float holds exactly.
-    auto env = everyLane (e.env), heldPeak = everyLane (e.heldPeak), slowEnv = everyLane (e.slowEnv);
-    auto crestPeak = everyLane (e.crestPeak);
-    auto holdCount = everyLane (static_cast<float> (e.holdCount));
-    const auto envRelease = everyLane (e.envRelease), slowAttack = everyLane (e.slowAttack);
-    const auto crestPeakRelease = everyLane (e.crestPeakRelease);
-    const auto holdSamples = everyLane (static_cast<float> (e.holdSamples));
-    const auto zero = everyLane (0.0f), one = everyLane (1.0f);
-
-    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    for (int i = 0; i < n; ++i)
     {
-        float k;
+        const auto at = static_cast<size_t> (i);
+        float K;
 
         if constexpr (stereo)
         {
-            const StereoSample x { xgL[i], xgR[i] };
+            const StereoSample x { xgL[at], xgR[at] };
             const auto h = filtered ? stereoHpf.process (x) : x;
-            k = std::max (std::abs (h[0]), std::abs (h[1]));
+            K = std::max (std::abs (h[0]), std::abs (h[1]));
         }
         else
         {
-            k = std::abs (filtered ? hpf.process (xgL[i], 0) : xgL[i]);
+            K = std::abs (filtered ? hpf.process (xgL[at], 0) : xgL[at]);
         }
 
-        // A new peak restarts the hold; once the hold has run out, the held peak follows K.
-        const auto K = everyLane (k);
-        const auto rising = K >= heldPeak;
-        heldPeak = (rising | (holdCount == zero)) ? K : heldPeak;
-        holdCount = rising ? holdSamples : (holdCount > zero ? holdCount - one : zero);
+        if (K >= heldPeak)
+        {
+            heldPeak = K;
+            holdCount = holdSamples;
+        }
+        else if (holdCount > 0)
+        {
+            --holdCount;
+        }
+        else
+        {
+            heldPeak = K;
+        }
 
         env = heldPeak > env ? heldPeak : heldPeak + (env - heldPeak) * envRelease;
         slowEnv = env > slowEnv ? env + (slowEnv - env) * slowAttack : env;
 
         crestPeak = K > crestPeak ? K : K + (crestPeak - K) * crestPeakRelease;
-        crestMs = crestMsCoef * crestMs + (1.0f - crestMsCoef) * k * k;
+        crestMs = crestMsCoef * crestMs + (1.0f - crestMsCoef) * K * K;
 
         if ((e.crestCount + static_cast<std::uint32_t> (i)) % crestStride == 0)
         {
             const auto rms = std::sqrt (crestMs);
-            const auto x = rms > crestSilence ? (kwep::decibelsOf (std::max (levelFloor, crestPeak[0] / rms)) - denseCrestDb) / crestSpanDb
+            const auto x = rms > crestSilence ? (kwep::decibelsOf (std::max (levelFloor, crestPeak / rms)) - denseCrestDb) / crestSpanDb
                                               : 0.5f;
             const auto speedTarget = x < 0.0f ? slowestSpeed : slowestSpeed + speedSpan * std::min (1.0f, x);
             releaseSpeed += (speedTarget - releaseSpeed) * speedGlide;
         }
 
-        out.env[i] = env[0];
-        out.slowEnv[i] = slowEnv[0];
-        out.releaseSpeed[i] = releaseSpeed;
+        out.env[at] = env;
+        out.slowEnv[at] = slowEnv;
+        out.releaseSpeed[at] = releaseSpeed;
     }
 
     if constexpr (stereo)
@@ -245,9 +236,9 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
     else
         e.hpf.filter = hpf;
 
-    e.env = env[0], e.heldPeak = heldPeak[0], e.slowEnv = slowEnv[0];
-    e.crestPeak = crestPeak[0], e.crestMs = crestMs, e.releaseSpeed = releaseSpeed;
-    e.holdCount = static_cast<int> (holdCount[0]);
+    e.env = env, e.heldPeak = heldPeak, e.slowEnv = slowEnv;
+    e.crestPeak = crestPeak, e.crestMs = crestMs, e.releaseSpeed = releaseSpeed;
+    e.holdCount = holdCount;
 }
 
 // The level in dB and the transient candidate: how far the envelope jumped above its slowly
@@ -271,124 +262,80 @@ void measureLevels (Detection& d, int n)
     }
 }
 
-// The transient measure, decaying from its last jump, and the gate with its hysteresis: the
-// short recurrences in front of the lift, run on their own so that the work between them and
-// the lift's can run on several samples at once.
-void followTransientAndGate (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
-{
-    auto transient = e.transient;
-    auto gateOpen = e.gateOpen;
-
-    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-    {
-        const auto levelDb = d.levelDb[i];
-        transient = std::max (transient * c.transient, d.jump[i]);
-        gateOpen = levelDb > s.openAbove || (levelDb >= s.closeBelow && gateOpen);
-
-        d.transient[i] = transient;
-        d.gateOpen[i] = gateOpen ? 1.0f : 0.0f;
-    }
-
-    e.transient = transient;
-    e.gateOpen = gateOpen;
-}
-
-// The lift each sample aims at (the upward curve, the fade-in above the gate level and
-// focus) and the coefficients that carry the lift toward it. Sample by sample independent, so
-// the loop runs on several samples at once; written as selects for the same reason.
-KWEP_VECTOR_CLONES
-void liftTargets (Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
-{
-    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-    {
-        const auto levelDb = d.levelDb[i];
-        const auto transient = d.transient[i];
-
-        const auto v = s.threshold - levelDb;
-        const auto knee = squared (v + kneeHalfWidth) * s.slope / (4.0f * kneeHalfWidth);
-        auto u = v >= kneeHalfWidth ? v * s.slope : (v > -kneeHalfWidth ? knee : 0.0f);
-
-        const auto landing = u - squared (u - (s.range - landingHalfWidth)) / (4.0f * landingHalfWidth);
-        u = u > s.range + landingHalfWidth ? s.range : (u > s.range - landingHalfWidth ? landing : u);
-
-        const auto below = s.range < u ? s.range : u;
-        const auto curve = 0.0f < below ? below : 0.0f;
-        const auto fade = (levelDb - s.gate) * fadeInPerDb;
-        const auto f = fade < 0.0f ? 0.0f : (1.0f < fade ? 1.0f : fade);
-        const auto open = (3.0f - 2.0f * f) * f * f * curve;
-        const auto target = d.gateOpen[i] != 0.0f ? open : 0.0f;
-
-        d.target[i] = target * ((1.0f - s.sustain * transient) * (1.0f - attackFocusDepth * s.attack * (1.0f - transient)));
-        d.fallCoef[i] = c.fall + transient * (c.attack - c.fall);
-        d.riseCoef[i] = c.release + transient * s.attack * (c.fast - c.release);
-    }
-}
-
-// The lift ballistics: falls toward a lower target at a speed the transient measure sets,
-// rises toward a higher one on the release (or the automatic release speed). Attack focus
-// speeds the rise during transients; without it the rise is the plain one. Returns the
-// chunk's largest lift.
-template <bool autoRelease, bool attackFocus>
-float followLift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
-{
-    auto currentLiftDb = everyLane (e.currentLiftDb);
-    const auto speedPerSample = static_cast<float> (1.0 / e.rate);
-    const auto floorDb = everyLane (liftFloorDb);
-    const auto fast = everyLane (c.fast);
-    const auto attack = everyLane (s.attack);
-    auto largestLift = everyLane (0.0f);
-
-    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-    {
-        const auto target = everyLane (d.target[i]);
-        const auto fallen = target + (currentLiftDb - target) * everyLane (d.fallCoef[i]);
-        Lanes risen;
-
-        if constexpr (autoRelease)
-        {
-            const auto climbed = currentLiftDb + everyLane (d.releaseSpeed[i] * speedPerSample);
-            const auto m = target < climbed ? target : climbed;
-
-            if constexpr (attackFocus)
-            {
-                const auto q = target + (currentLiftDb - target) * fast;
-                risen = m + everyLane (d.transient[i]) * attack * ((m < q ? q : m) - m);
-            }
-            else
-            {
-                risen = m;
-            }
-        }
-        else
-        {
-            risen = target + (currentLiftDb - target) * everyLane (d.riseCoef[i]);
-        }
-
-        currentLiftDb = target < currentLiftDb ? fallen : risen;
-        currentLiftDb = currentLiftDb < floorDb ? everyLane (0.0f) : currentLiftDb;
-
-        d.liftDb[i] = currentLiftDb[0];
-        largestLift = largestLift < currentLiftDb ? currentLiftDb : largestLift;
-    }
-
-    e.currentLiftDb = currentLiftDb[0];
-    return largestLift[0];
-}
-
 // The transient measure, the gate, the upward curve, the fade-in, focus and the lift
 // ballistics over one chunk. Returns the chunk's largest lift.
 float lift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
 {
-    followTransientAndGate (e, d, n, s, c);
-    liftTargets (d, n, s, c);
+    auto transient = e.transient;
+    auto currentLiftDb = e.currentLiftDb;
+    auto gateOpen = e.gateOpen;
+    const auto speedPerSample = static_cast<float> (1.0 / e.rate);
+    float largestLift = 0.0f;
 
-    // Without attack focus the rise's transient term is 0 x a finite value: it adds nothing.
-    const auto attackFocus = s.attack != 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto at = static_cast<size_t> (i);
+        const auto levelDb = d.levelDb[at];
+        transient = std::max (transient * c.transient, d.jump[at]);
 
-    if (s.autoRelease)
-        return attackFocus ? followLift<true, true> (e, d, n, s, c) : followLift<true, false> (e, d, n, s, c);
+        if (levelDb > s.openAbove)
+            gateOpen = true;
+        else if (levelDb < s.closeBelow)
+            gateOpen = false;
 
-    return attackFocus ? followLift<false, true> (e, d, n, s, c) : followLift<false, false> (e, d, n, s, c);
+        float target = 0.0f;
+
+        if (gateOpen)
+        {
+            auto u = s.threshold - levelDb;
+
+            if (u >= kneeHalfWidth)
+                u *= s.slope;
+            else if (u > -kneeHalfWidth)
+                u = squared (u + kneeHalfWidth) * s.slope / (4.0f * kneeHalfWidth);
+            else
+                u = 0.0f;
+
+            if (u > s.range + landingHalfWidth)
+                u = s.range;
+            else if (u > s.range - landingHalfWidth)
+                u -= squared (u - (s.range - landingHalfWidth)) / (4.0f * landingHalfWidth);
+
+            const auto curve = std::max (0.0f, std::min (s.range, u));
+            const auto f = std::clamp ((levelDb - s.gate) * fadeInPerDb, 0.0f, 1.0f);
+            target = (3.0f - 2.0f * f) * f * f * curve;
+        }
+
+        target *= (1.0f - s.sustain * transient) * (1.0f - attackFocusDepth * s.attack * (1.0f - transient));
+
+        if (currentLiftDb > target)
+        {
+            const auto coef = c.fall + transient * (c.attack - c.fall);
+            currentLiftDb = target + (currentLiftDb - target) * coef;
+        }
+        else if (s.autoRelease)
+        {
+            const auto m = std::min (currentLiftDb + d.releaseSpeed[at] * speedPerSample, target);
+            const auto q = target + (currentLiftDb - target) * c.fast;
+            currentLiftDb = m + transient * s.attack * (std::max (m, q) - m);
+        }
+        else
+        {
+            const auto coef = c.release + transient * s.attack * (c.fast - c.release);
+            currentLiftDb = target + (currentLiftDb - target) * coef;
+        }
+
+        if (currentLiftDb < liftFloorDb)
+            currentLiftDb = 0.0f;
+
+        d.liftDb[at] = currentLiftDb;
+        largestLift = std::max (largestLift, currentLiftDb);
+    }
+
+    e.transient = transient;
+    e.currentLiftDb = currentLiftDb;
+    e.gateOpen = gateOpen;
+    return largestLift;
 }
 
 // Counts the level of every 32nd sample of the stream into the histogram.
