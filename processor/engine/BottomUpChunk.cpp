@@ -161,6 +161,8 @@ struct Detection
 {
     ChunkSignal env, slowEnv, releaseSpeed; // the envelope pass
     ChunkSignal levelDb, jump;              // the level pass
+    ChunkSignal transient, gateOpen;        // the transient and gate pass (gateOpen 1 or 0)
+    ChunkSignal target, fallCoef, riseCoef; // the target pass
     ChunkSignal liftDb;                     // the lift pass
 };
 
@@ -262,80 +264,127 @@ void measureLevels (Detection& d, int n)
     }
 }
 
-// The transient measure, the gate, the upward curve, the fade-in, focus and the lift
-// ballistics over one chunk. Returns the chunk's largest lift.
-float lift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
+// The transient measure, decaying from its last jump, and the gate with its hysteresis: the
+// short recurrences in front of the lift, run on their own so that the work between them and
+// the lift's can run on several samples at once.
+void followTransientAndGate (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
 {
     auto transient = e.transient;
-    auto currentLiftDb = e.currentLiftDb;
     auto gateOpen = e.gateOpen;
-    const auto speedPerSample = static_cast<float> (1.0 / e.rate);
-    float largestLift = 0.0f;
 
-    for (int i = 0; i < n; ++i)
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
     {
-        const auto at = static_cast<size_t> (i);
-        const auto levelDb = d.levelDb[at];
-        transient = std::max (transient * c.transient, d.jump[at]);
+        const auto levelDb = d.levelDb[i];
+        transient = std::max (transient * c.transient, d.jump[i]);
 
         if (levelDb > s.openAbove)
             gateOpen = true;
         else if (levelDb < s.closeBelow)
             gateOpen = false;
 
-        float target = 0.0f;
+        d.transient[i] = transient;
+        d.gateOpen[i] = gateOpen ? 1.0f : 0.0f;
+    }
 
-        if (gateOpen)
-        {
-            auto u = s.threshold - levelDb;
+    e.transient = transient;
+    e.gateOpen = gateOpen;
+}
 
-            if (u >= kneeHalfWidth)
-                u *= s.slope;
-            else if (u > -kneeHalfWidth)
-                u = squared (u + kneeHalfWidth) * s.slope / (4.0f * kneeHalfWidth);
-            else
-                u = 0.0f;
+// The lift each sample aims at (the upward curve, the fade-in above the gate level and
+// focus) and the coefficients that carry the lift toward it. Sample by sample independent, so
+// the loop runs on several samples at once; written as selects for the same reason.
+KWEP_VECTOR_CLONES
+void liftTargets (Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
+{
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        const auto levelDb = d.levelDb[i];
+        const auto transient = d.transient[i];
 
-            if (u > s.range + landingHalfWidth)
-                u = s.range;
-            else if (u > s.range - landingHalfWidth)
-                u -= squared (u - (s.range - landingHalfWidth)) / (4.0f * landingHalfWidth);
+        const auto v = s.threshold - levelDb;
+        const auto knee = squared (v + kneeHalfWidth) * s.slope / (4.0f * kneeHalfWidth);
+        auto u = v >= kneeHalfWidth ? v * s.slope : (v > -kneeHalfWidth ? knee : 0.0f);
 
-            const auto curve = std::max (0.0f, std::min (s.range, u));
-            const auto f = std::clamp ((levelDb - s.gate) * fadeInPerDb, 0.0f, 1.0f);
-            target = (3.0f - 2.0f * f) * f * f * curve;
-        }
+        const auto landing = u - squared (u - (s.range - landingHalfWidth)) / (4.0f * landingHalfWidth);
+        u = u > s.range + landingHalfWidth ? s.range : (u > s.range - landingHalfWidth ? landing : u);
 
-        target *= (1.0f - s.sustain * transient) * (1.0f - attackFocusDepth * s.attack * (1.0f - transient));
+        // std::max (0, std::min (range, u)) and std::clamp (fade, 0, 1), spelt out as selects.
+        const auto below = u < s.range ? u : s.range;
+        const auto curve = 0.0f < below ? below : 0.0f;
+        const auto fade = (levelDb - s.gate) * fadeInPerDb;
+        const auto f = fade < 0.0f ? 0.0f : (1.0f < fade ? 1.0f : fade);
+        const auto open = (3.0f - 2.0f * f) * f * f * curve;
+        const auto target = d.gateOpen[i] != 0.0f ? open : 0.0f;
+
+        d.target[i] = target * ((1.0f - s.sustain * transient) * (1.0f - attackFocusDepth * s.attack * (1.0f - transient)));
+        d.fallCoef[i] = c.fall + transient * (c.attack - c.fall);
+        d.riseCoef[i] = c.release + transient * s.attack * (c.fast - c.release);
+    }
+}
+
+// The lift ballistics: falls toward a lower target at a speed the transient measure sets,
+// rises toward a higher one on the release (or the automatic release speed, which attack
+// focus speeds up during transients). Returns the chunk's largest lift.
+template <bool autoRelease, bool attackFocus>
+float followLift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
+{
+    auto currentLiftDb = e.currentLiftDb;
+    const auto speedPerSample = static_cast<float> (1.0 / e.rate);
+    float largestLift = 0.0f;
+
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        const auto target = d.target[i];
 
         if (currentLiftDb > target)
         {
-            const auto coef = c.fall + transient * (c.attack - c.fall);
-            currentLiftDb = target + (currentLiftDb - target) * coef;
+            currentLiftDb = target + (currentLiftDb - target) * d.fallCoef[i];
         }
-        else if (s.autoRelease)
+        else if constexpr (autoRelease)
         {
-            const auto m = std::min (currentLiftDb + d.releaseSpeed[at] * speedPerSample, target);
-            const auto q = target + (currentLiftDb - target) * c.fast;
-            currentLiftDb = m + transient * s.attack * (std::max (m, q) - m);
+            const auto m = std::min (currentLiftDb + d.releaseSpeed[i] * speedPerSample, target);
+
+            if constexpr (attackFocus)
+            {
+                const auto q = target + (currentLiftDb - target) * c.fast;
+                currentLiftDb = m + d.transient[i] * s.attack * (std::max (m, q) - m);
+            }
+            else
+            {
+                currentLiftDb = m;
+            }
         }
         else
         {
-            const auto coef = c.release + transient * s.attack * (c.fast - c.release);
-            currentLiftDb = target + (currentLiftDb - target) * coef;
+            currentLiftDb = target + (currentLiftDb - target) * d.riseCoef[i];
         }
 
         if (currentLiftDb < liftFloorDb)
             currentLiftDb = 0.0f;
 
-        d.liftDb[at] = currentLiftDb;
+        d.liftDb[i] = currentLiftDb;
         largestLift = std::max (largestLift, currentLiftDb);
     }
 
-    e.transient = transient;
     e.currentLiftDb = currentLiftDb;
-    e.gateOpen = gateOpen;
     return largestLift;
+}
+
+// The transient measure, the gate, the upward curve, the fade-in, focus and the lift
+// ballistics over one chunk. Returns the chunk's largest lift.
+float lift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
+{
+    followTransientAndGate (e, d, n, s, c);
+    liftTargets (d, n, s, c);
+
+    // Without attack focus the automatic release's transient term is 0 times a finite value,
+    // which adds nothing to a lift of 0 or more.
+    const auto attackFocus = s.attack != 0.0f;
+
+    if (s.autoRelease)
+        return attackFocus ? followLift<true, true> (e, d, n, s, c) : followLift<true, false> (e, d, n, s, c);
+
+    return followLift<false, false> (e, d, n, s, c);
 }
 
 // Counts the level of every 32nd sample of the stream into the histogram.
