@@ -159,7 +159,9 @@ int lookAhead (std::vector<float>& line, int position, int lookahead, const floa
 // What the detector passes hand on, per sample.
 struct Detection
 {
-    ChunkSignal env, slowEnv, releaseSpeed; // the envelope pass
+    ChunkSignal env, slowEnv;               // the envelope pass
+    ChunkSignal crestPeak, crestMs;         // the envelope pass, for the crest readings
+    ChunkSignal releaseSpeed;               // the crest readings
     ChunkSignal levelDb, jump;              // the level pass
     ChunkSignal transient, gateOpen;        // the transient and gate pass (gateOpen 1 or 0)
     ChunkSignal target, fallCoef, riseCoef; // the target pass
@@ -167,7 +169,7 @@ struct Detection
 };
 
 // The detector's envelope over one chunk: high-passed, held peak, released envelope and its
-// slowly rising copy, and the crest factor with the automatic release speed it sets.
+// slowly rising copy, and the peak and mean square the crest readings take.
 template <bool stereo>
 void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, int n, Detection& out)
 {
@@ -175,7 +177,7 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
     auto hpf = e.hpf.filter;
     StereoBiquad stereoHpf (e.hpf.filter);
     auto env = e.env, heldPeak = e.heldPeak, slowEnv = e.slowEnv;
-    auto crestPeak = e.crestPeak, crestMs = e.crestMs, releaseSpeed = e.releaseSpeed;
+    auto crestPeak = e.crestPeak, crestMs = e.crestMs;
     auto holdCount = e.holdCount;
 
     const auto envRelease = e.envRelease, slowAttack = e.slowAttack;
@@ -219,18 +221,10 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
         crestPeak = K > crestPeak ? K : K + (crestPeak - K) * crestPeakRelease;
         crestMs = crestMsCoef * crestMs + (1.0f - crestMsCoef) * K * K;
 
-        if ((e.crestCount + static_cast<std::uint32_t> (i)) % crestStride == 0)
-        {
-            const auto rms = std::sqrt (crestMs);
-            const auto x = rms > crestSilence ? (kwep::decibelsOf (std::max (levelFloor, crestPeak / rms)) - denseCrestDb) / crestSpanDb
-                                              : 0.5f;
-            const auto speedTarget = x < 0.0f ? slowestSpeed : slowestSpeed + speedSpan * std::min (1.0f, x);
-            releaseSpeed += (speedTarget - releaseSpeed) * speedGlide;
-        }
-
         out.env[at] = env;
         out.slowEnv[at] = slowEnv;
-        out.releaseSpeed[at] = releaseSpeed;
+        out.crestPeak[at] = crestPeak;
+        out.crestMs[at] = crestMs;
     }
 
     if constexpr (stereo)
@@ -239,8 +233,33 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
         e.hpf.filter = hpf;
 
     e.env = env, e.heldPeak = heldPeak, e.slowEnv = slowEnv;
-    e.crestPeak = crestPeak, e.crestMs = crestMs, e.releaseSpeed = releaseSpeed;
+    e.crestPeak = crestPeak, e.crestMs = crestMs;
     e.holdCount = holdCount;
+}
+
+// The crest factor, read on every 16th sample of the stream, glides the automatic release
+// speed toward its target; between readings the speed holds. Read apart from the envelope,
+// whose loop then carries no logarithm.
+void readCrest (Engine& e, Detection& d, int n)
+{
+    const auto count = static_cast<size_t> (n);
+    auto releaseSpeed = e.releaseSpeed;
+    size_t held = 0;
+
+    for (auto at = static_cast<size_t> ((crestStride - e.crestCount % crestStride) % crestStride); at < count; at += crestStride)
+    {
+        std::fill (d.releaseSpeed.begin() + static_cast<std::ptrdiff_t> (held), d.releaseSpeed.begin() + static_cast<std::ptrdiff_t> (at), releaseSpeed);
+
+        const auto rms = std::sqrt (d.crestMs[at]);
+        const auto x = rms > crestSilence ? (kwep::decibelsOf (std::max (levelFloor, d.crestPeak[at] / rms)) - denseCrestDb) / crestSpanDb
+                                          : 0.5f;
+        const auto speedTarget = x < 0.0f ? slowestSpeed : slowestSpeed + speedSpan * std::min (1.0f, x);
+        releaseSpeed += (speedTarget - releaseSpeed) * speedGlide;
+        held = at;
+    }
+
+    std::fill (d.releaseSpeed.begin() + static_cast<std::ptrdiff_t> (held), d.releaseSpeed.begin() + n, releaseSpeed);
+    e.releaseSpeed = releaseSpeed;
 }
 
 // The level in dB and the transient candidate: how far the envelope jumped above its slowly
@@ -528,6 +547,7 @@ float runPasses (Engine& e, float* left, float* right, int n, const BlockSetting
 
     Detection detection;
     followEnvelope<stereo> (e, gainedL, gainedR, n, detection);
+    readCrest (e, detection, n);
     measureLevels (detection, n);
     const auto largestLift = lift (e, detection, n, s, c);
     countLevels (e, detection, n);
