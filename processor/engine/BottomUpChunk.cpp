@@ -2,6 +2,7 @@
 
 #include "processor/engine/ParameterGain.h"
 #include "processor/engine/StateInputBound.h"
+#include "processor/engine/SeriesBiquads.h"
 #include "processor/engine/StereoBiquad.h"
 #include "processor/engine/VectorClones.h"
 
@@ -439,9 +440,9 @@ bool inUse (const Smoothed& weight, Biquad& first, Biquad& second)
 }
 
 // The lift signal through the Character voicing: neutral x l + warm x warm filters(l) + bite
-// x bite filters(l), with l the lift factor times the delayed signal. While only "Neutral"
-// takes part, each channel runs on several samples at once; the voicing filters step both
-// channels in one vector register (a mono stream runs its channel in the left lane).
+// x bite filters(l), with l the lift factor times the delayed signal. Each channel's sum runs
+// on several samples at once; each Character's two filters step both channels in one vector
+// register (a mono stream runs its channel in the left lanes).
 template <bool stereo, bool warmInUse, bool biteInUse>
 void voiceLift (Engine& e, const ChunkSettings& set, const ChunkSignal& liftFactor, const ChunkSignal& delayedL,
                 const ChunkSignal& delayedR, ChunkSignal& voicedL, ChunkSignal& voicedR, int n)
@@ -461,37 +462,55 @@ void voiceLift (Engine& e, const ChunkSettings& set, const ChunkSignal& liftFact
     }
     else
     {
-        StereoBiquad warmLowpass (e.warmLowpass), warmShelf (e.warmShelf);
-        StereoBiquad biteHighpass (e.biteHighpass), bitePeak (e.bitePeak);
+        // Each pair of filters runs over the chunk on its own, its output kept per channel.
+        ChunkSignal warmL, warmR, biteL, biteR;
 
-        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        auto runInSeries = [&] (Biquad& first, Biquad& second, ChunkSignal& outL, ChunkSignal& outR)
         {
-            const StereoSample d { delayedL[i], stereo ? delayedR[i] : delayedL[i] };
-            const auto l = liftFactor[i] * d;
-            auto voiced = set.neutral[i] * l;
-
-            if constexpr (warmInUse)
-                voiced += set.warm[i] * warmShelf.process (warmLowpass.process (l));
-
-            if constexpr (biteInUse)
-                voiced += set.bite[i] * bitePeak.process (biteHighpass.process (l));
-
-            voicedL[i] = voiced[0];
-            voicedR[i] = voiced[1];
-        }
-
-        auto store = [] (const StereoBiquad& running, Biquad& record)
-        {
-            if constexpr (stereo)
-                running.storeStateIn (record);
-            else
-                running.storeLeftStateIn (record);
+            SeriesBiquads filters (first, second);
+            filters.run (
+                n,
+                [&] (int i)
+                {
+                    const auto at = static_cast<size_t> (i);
+                    const auto right = stereo ? delayedR[at] : delayedL[at];
+                    return SeriesBiquads::Lanes { liftFactor[at] * delayedL[at], liftFactor[at] * right, 0.0f, 0.0f };
+                },
+                [&] (int i, float left, float right)
+                {
+                    outL[static_cast<size_t> (i)] = left;
+                    outR[static_cast<size_t> (i)] = right;
+                });
+            filters.storeIn (first, second, stereo);
         };
 
-        store (warmLowpass, e.warmLowpass);
-        store (warmShelf, e.warmShelf);
-        store (biteHighpass, e.biteHighpass);
-        store (bitePeak, e.bitePeak);
+        if constexpr (warmInUse)
+            runInSeries (e.warmLowpass, e.warmShelf, warmL, warmR);
+
+        if constexpr (biteInUse)
+            runInSeries (e.biteHighpass, e.bitePeak, biteL, biteR);
+
+        auto mix = [&set, &liftFactor, n] (const ChunkSignal& delayed, const ChunkSignal& warm, const ChunkSignal& bite,
+                                           ChunkSignal& voiced)
+        {
+            for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            {
+                auto v = set.neutral[i] * (liftFactor[i] * delayed[i]);
+
+                if constexpr (warmInUse)
+                    v += set.warm[i] * warm[i];
+
+                if constexpr (biteInUse)
+                    v += set.bite[i] * bite[i];
+
+                voiced[i] = v;
+            }
+        };
+
+        mix (delayedL, warmL, biteL, voicedL);
+
+        if constexpr (stereo)
+            mix (delayedR, warmR, biteR, voicedR);
     }
 }
 
