@@ -238,28 +238,46 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
     e.holdCount = holdCount;
 }
 
+// The release speed a crest reading aims at.
+float speedTargetOf (float crestPeak, float crestMs)
+{
+    const auto rms = std::sqrt (crestMs);
+    const auto x = rms > crestSilence ? (kwep::decibelsOf (std::max (levelFloor, crestPeak / rms)) - denseCrestDb) / crestSpanDb
+                                      : 0.5f;
+    return x < 0.0f ? slowestSpeed : slowestSpeed + speedSpan * std::min (1.0f, x);
+}
+
 // The crest factor, read on every 16th sample of the stream, glides the automatic release
 // speed toward its target; between readings the speed holds. Read apart from the envelope,
-// whose loop then carries no logarithm.
+// whose loop then carries no logarithm; the readings' targets do not depend on each other,
+// so they are all taken before the glide.
 void readCrest (Engine& e, Detection& d, int n)
 {
+    constexpr auto mostReadings = static_cast<size_t> (kwep::gridLength) / crestStride;
+    std::array<float, mostReadings> targets {};
     const auto count = static_cast<size_t> (n);
+    const auto first = static_cast<size_t> ((crestStride - e.crestCount % crestStride) % crestStride);
+    size_t readings = 0;
+
+    for (auto at = first; at < count; at += crestStride)
+        targets[readings++] = speedTargetOf (d.crestPeak[at], d.crestMs[at]);
+
     auto releaseSpeed = e.releaseSpeed;
     size_t held = 0;
 
-    for (auto at = static_cast<size_t> ((crestStride - e.crestCount % crestStride) % crestStride); at < count; at += crestStride)
+    for (size_t k = 0; k < readings; ++k)
     {
-        std::fill (d.releaseSpeed.begin() + static_cast<std::ptrdiff_t> (held), d.releaseSpeed.begin() + static_cast<std::ptrdiff_t> (at), releaseSpeed);
+        const auto at = first + k * crestStride;
 
-        const auto rms = std::sqrt (d.crestMs[at]);
-        const auto x = rms > crestSilence ? (kwep::decibelsOf (std::max (levelFloor, d.crestPeak[at] / rms)) - denseCrestDb) / crestSpanDb
-                                          : 0.5f;
-        const auto speedTarget = x < 0.0f ? slowestSpeed : slowestSpeed + speedSpan * std::min (1.0f, x);
-        releaseSpeed += (speedTarget - releaseSpeed) * speedGlide;
-        held = at;
+        for (; held < at; ++held)
+            d.releaseSpeed[held] = releaseSpeed;
+
+        releaseSpeed += (targets[k] - releaseSpeed) * speedGlide;
     }
 
-    std::fill (d.releaseSpeed.begin() + static_cast<std::ptrdiff_t> (held), d.releaseSpeed.begin() + n, releaseSpeed);
+    for (; held < count; ++held)
+        d.releaseSpeed[held] = releaseSpeed;
+
     e.releaseSpeed = releaseSpeed;
 }
 
