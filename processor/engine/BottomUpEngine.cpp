@@ -170,23 +170,27 @@ void Engine::setTargets (const BlockSettings& s)
     gainModeOn = s.gainModeOn;
 }
 
+const BlockSettings& Engine::settingsFor (const Params& params)
+{
+    if (settingsHeld && sameSettings (params, heldParams))
+        return heldSettings;
+
+    heldParams = params;
+    heldSettings = blockSettings (params);
+
+    auto coefficientFor = [this] (double ms) { return kwep::onePoleCoefficient (ms * 0.001, rate); };
+    const auto& s = heldSettings;
+    heldCoefficients = { coefficientFor (s.attackMs), coefficientFor (fallMs), coefficientFor (s.transientMs),
+                         coefficientFor (fastMs), coefficientFor (s.releaseMs) };
+    settingsHeld = true;
+    return heldSettings;
+}
+
 float Engine::process (float* left, float* right, int numSamples, const Params& params, int& phase)
 {
     // The targets, the detector filter and the time constants follow the block's settings, so
     // every chunk of the block has the same.
-    if (! settingsHeld || ! sameSettings (params, heldParams))
-    {
-        heldParams = params;
-        heldSettings = blockSettings (params);
-
-        auto coefficientFor = [this] (double ms) { return kwep::onePoleCoefficient (ms * 0.001, rate); };
-        const auto& s = heldSettings;
-        heldCoefficients = { coefficientFor (s.attackMs), coefficientFor (fallMs), coefficientFor (s.transientMs),
-                             coefficientFor (fastMs), coefficientFor (s.releaseMs) };
-        settingsHeld = true;
-    }
-
-    const auto& s = heldSettings;
+    const auto& s = settingsFor (params);
     const auto& c = heldCoefficients;
 
     setTargets (s);

@@ -102,6 +102,9 @@ struct Engine
     // lines, detector, lift and histogram, and jumps the smoothed settings to params.
     void reset (const Params& params);
 
+    // The settings a block with params takes, derived again only when params moved.
+    const BlockSettings& settingsFor (const Params& params);
+
     // Processes numSamples in place on the grid whose phase is carried in phase. right is
     // null for a mono stream (it is then read as equal to the left and not written).
     // Returns the block's largest lift in dB (0 or more).
