@@ -114,47 +114,23 @@ void glide (Engine& e, int n)
     e.warm = warm, e.neutral = neutral, e.bite = bite;
 }
 
-// Writes the gained input (bounded at the output limit) into the delay line and reads what was written lookahead samples
-// before each sample. Both channels start at the same position; returns the position after
-// the chunk. Done as block copies rather than sample by sample: a read that reaches back
-// before the chunk finds the line as the chunk found it (the line is longer than the
-// look-ahead, so the chunk's own writes never land there first), and one that does not is a
-// sample of this chunk.
-int lookAhead (std::vector<float>& line, int position, int lookahead, const float* x, const ChunkSignal& gain,
-               ChunkSignal& gained, ChunkSignal& delayed, int n)
+// Writes the gained input (bounded at the output limit) into the look-ahead line and reads
+// what was written lookahead samples before each sample. The line keeps the last lookahead
+// gained samples, followed by room for a chunk: the chunk is written behind them, so that
+// sample i of the chunk, delayed, is line[i], and afterwards the newest lookahead samples move
+// to the front. The delayed samples are read as one whole chunk, past n where the line holds
+// older samples nobody reads, so that the copy has a fixed length.
+void lookAhead (std::vector<float>& line, int lookahead, const float* x, const ChunkSignal& gain, ChunkSignal& gained,
+                ChunkSignal& delayed, int n)
 {
-    const auto size = static_cast<int> (line.size());
-    auto* const samples = line.data();
+    auto* const history = line.data();
+    auto* const incoming = history + lookahead;
 
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-        gained[i] = kwep::boundedForState (x[i], outputLimit) * gain[i];
+        incoming[i] = gained[i] = kwep::boundedForState (x[i], outputLimit) * gain[i];
 
-    const auto fromLine = std::min (n, lookahead);
-    auto readPos = position + size - lookahead;
-    if (readPos >= size)
-        readPos -= size;
-
-    for (int i = 0; i < fromLine;)
-    {
-        const auto count = std::min (fromLine - i, size - readPos);
-        std::copy_n (samples + readPos, count, delayed.begin() + i);
-        i += count;
-        readPos = 0;
-    }
-
-    std::copy (gained.begin(), gained.begin() + (n - fromLine), delayed.begin() + fromLine);
-
-    for (int i = 0; i < n;)
-    {
-        const auto count = std::min (n - i, size - position);
-        std::copy_n (gained.begin() + i, count, samples + position);
-        i += count;
-        position += count;
-        if (position == size)
-            position = 0;
-    }
-
-    return position;
+    std::copy_n (history, kwep::gridLength, delayed.begin());
+    std::copy (history + n, history + n + lookahead, history);
 }
 
 // What the detector passes hand on, per sample.
@@ -576,11 +552,10 @@ float runPasses (Engine& e, float* left, float* right, int n, const BlockSetting
     // A mono stream is its left channel on both sides: the right is neither run nor written.
     ChunkSignal gainedL, gainedR, delayedL, delayedR, liftFactor;
     const auto lookahead = e.lookahead.load();
-    const auto start = e.delayPos;
-    e.delayPos = lookAhead (e.delayLeft, start, lookahead, left, set.inGain, gainedL, delayedL, n);
+    lookAhead (e.delayLeft, lookahead, left, set.inGain, gainedL, delayedL, n);
 
     if constexpr (stereo)
-        lookAhead (e.delayRight, start, lookahead, right, set.inGain, gainedR, delayedR, n);
+        lookAhead (e.delayRight, lookahead, right, set.inGain, gainedR, delayedR, n);
 
     Detection detection;
     followEnvelope<stereo> (e, gainedL, gainedR, n, detection);

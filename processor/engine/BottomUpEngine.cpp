@@ -94,8 +94,8 @@ void Engine::prepare (double newRate, const Params& params)
     rate = newRate;
     const auto samples = lookaheadFor (rate);
     delaySize = samples + 1;
-    delayLeft.assign (static_cast<size_t> (delaySize), 0.0f);
-    delayRight.assign (static_cast<size_t> (delaySize), 0.0f);
+    delayLeft.assign (static_cast<size_t> (samples + kwep::gridLength), 0.0f);
+    delayRight.assign (static_cast<size_t> (samples + kwep::gridLength), 0.0f);
 
     using kwep::onePoleCoefficient;
     smoothCoef = 1.0f - onePoleCoefficient (settingsSmoothing, rate);
@@ -118,7 +118,6 @@ void Engine::prepare (double newRate, const Params& params)
 
 void Engine::reset (const Params& params)
 {
-    delayPos = 0;
     std::fill (delayLeft.begin(), delayLeft.end(), 0.0f);
     std::fill (delayRight.begin(), delayRight.end(), 0.0f);
 

@@ -113,8 +113,9 @@ struct Engine
     double rate = 48000.0;
     // Written by prepare while the message thread may read it for the latency report.
     std::atomic<int> lookahead { 72 };
+    // The look-ahead and the sample being written: how far back the line reaches.
     int delaySize = 73;
-    int delayPos = 0;
+    // The last lookahead samples, then room for a chunk (see lookAhead in BottomUpChunk.cpp).
     std::vector<float> delayLeft, delayRight;
 
     Smoothed inGain, outGain, liftMix, idle, warm, neutral, bite;
