@@ -2,8 +2,7 @@
 
 #include "processor/engine/ParameterGain.h"
 #include "processor/engine/StateInputBound.h"
-#include "processor/engine/SeriesBiquads.h"
-#include "processor/engine/StereoBiquad.h"
+#include "processor/engine/BiquadLanes.h"
 #include "processor/engine/VectorClones.h"
 
 #include <algorithm>
@@ -150,9 +149,11 @@ struct Detection
 template <bool stereo>
 void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, int n, Detection& out)
 {
-    // A stereo detector filters both channels in one vector register.
+    // A stereo detector filters both channels in the first pair of lanes of one vector
+    // register; the second pair idles on a pass-through filter.
     auto hpf = e.hpf.filter;
-    StereoBiquad stereoHpf (e.hpf.filter);
+    Biquad idle;
+    BiquadLanes stereoHpf (e.hpf.filter, idle);
     auto env = e.env, heldPeak = e.heldPeak, slowEnv = e.slowEnv;
     auto crestPeak = e.crestPeak, crestMs = e.crestMs;
     auto holdCount = e.holdCount;
@@ -169,8 +170,8 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
 
         if constexpr (stereo)
         {
-            const StereoSample x { xgL[at], xgR[at] };
-            const auto h = filtered ? stereoHpf.process (x) : x;
+            const BiquadLanes::Lanes x { xgL[at], xgR[at], 0.0f, 0.0f };
+            const auto h = filtered ? stereoHpf.step (x) : x;
             K = std::max (std::abs (h[0]), std::abs (h[1]));
         }
         else
@@ -205,7 +206,7 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
     }
 
     if constexpr (stereo)
-        stereoHpf.storeStateIn (e.hpf.filter);
+        stereoHpf.storeIn (e.hpf.filter, idle, true);
     else
         e.hpf.filter = hpf;
 

@@ -2,22 +2,59 @@
 
 #include "processor/engine/Biquad.h"
 
-// Two Biquads in series on both channels, held in the four lanes of one vector register:
-// lanes 0 and 1 the first filter's left and right, lanes 2 and 3 the second's. The second
-// filter runs one sample behind the first, taking what the first made a step before, so
-// that one set of operations steps all four. The operations are those of Biquad::process
-// lane by lane, so each channel's result is the same to the bit.
-struct SeriesBiquads
+// Two Biquads on both channels, held in the four lanes of one vector register: lanes 0 and 1
+// the first filter's left and right, lanes 2 and 3 the second's. One set of operations steps
+// all four, with every coefficient already in its lanes. The operations are those of
+// Biquad::process lane by lane, so each channel's result is the same to the bit.
+struct BiquadLanes
 {
     using Lanes = float __attribute__ ((vector_size (16)));
 
-    SeriesBiquads (const Biquad& first, const Biquad& second)
+    BiquadLanes (const Biquad& first, const Biquad& second)
         : b0 { first.b0, first.b0, second.b0, second.b0 }, b1 { first.b1, first.b1, second.b1, second.b1 },
           b2 { first.b2, first.b2, second.b2, second.b2 }, a1 { first.a1, first.a1, second.a1, second.a1 },
           a2 { first.a2, first.a2, second.a2, second.a2 }, s1 { first.s1[0], first.s1[1], second.s1[0], second.s1[1] },
           s2 { first.s2[0], first.s2[1], second.s2[0], second.s2[1] }
     {
     }
+
+    // Hands the state back to the records; a mono stream runs its channel in the left lanes
+    // and keeps the records' right channel.
+    void storeIn (Biquad& first, Biquad& second, bool rightToo) const
+    {
+        first.s1[0] = s1[0];
+        first.s2[0] = s2[0];
+        second.s1[0] = s1[2];
+        second.s2[0] = s2[2];
+
+        if (rightToo)
+        {
+            first.s1[1] = s1[1];
+            first.s2[1] = s2[1];
+            second.s1[1] = s1[3];
+            second.s2[1] = s2[3];
+        }
+    }
+
+    Lanes step (Lanes x)
+    {
+        const auto y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+
+protected:
+    Lanes b0, b1, b2, a1, a2;
+    Lanes s1, s2;
+};
+
+// Two Biquads in series on both channels, in the lanes of BiquadLanes. The second filter
+// runs one sample behind the first, taking what the first made a step before, so that one
+// step moves both.
+struct SeriesBiquads : BiquadLanes
+{
+    using BiquadLanes::BiquadLanes;
 
     // Runs n samples (at least one) of a stereo signal through both filters: inputs and
     // outputs are given by sample index, input (i) as {left, right, any, any} and
@@ -39,38 +76,12 @@ struct SeriesBiquads
         output (n - 1, y[2], y[3]);
     }
 
-    // Hands the state back to the records; a mono stream runs its channel in the left lanes
-    // and keeps the records' right channel.
-    void storeIn (Biquad& first, Biquad& second, bool rightToo) const
-    {
-        first.s1[0] = s1[0];
-        first.s2[0] = s2[0];
-        second.s1[0] = s1[2];
-        second.s2[0] = s2[2];
-
-        if (rightToo)
-        {
-            first.s1[1] = s1[1];
-            first.s2[1] = s2[1];
-            second.s1[1] = s1[3];
-            second.s2[1] = s2[3];
-        }
-    }
-
 private:
     using Mask = int __attribute__ ((vector_size (16)));
 
     // Which lanes a step that feeds only one of the filters takes back from before it.
     static constexpr Mask firstLanes { 4, 5, 2, 3 };
     static constexpr Mask secondLanes { 0, 1, 6, 7 };
-
-    Lanes step (Lanes x)
-    {
-        const auto y = b0 * x + s1;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y;
-        return y;
-    }
 
     Lanes stepKeeping (Lanes x, Mask kept)
     {
@@ -80,7 +91,4 @@ private:
         s2 = __builtin_shuffle (s2, before2, kept);
         return y;
     }
-
-    Lanes b0, b1, b2, a1, a2;
-    Lanes s1, s2;
 };
