@@ -1,8 +1,8 @@
 #include "processor/engine/BottomUpChunk.h"
 
+#include "processor/engine/BiquadLanes.h"
 #include "processor/engine/ParameterGain.h"
 #include "processor/engine/StateInputBound.h"
-#include "processor/engine/BiquadLanes.h"
 #include "processor/engine/VectorClones.h"
 
 #include <algorithm>
@@ -10,11 +10,13 @@
 #include <cmath>
 
 // A chunk is run in passes, each over all its samples: the settings, the look-ahead per
-// channel, the detector's envelope, its levels, the lift, the lift factors, and the lift's
-// voicing and output per channel. Each pass keeps few enough values alive to stay in
-// registers, and works on local copies of the state it carries on (written back at its
-// end), which stores into the audio (floats as well) could otherwise alias. The passes
-// whose samples do not depend on each other run on several samples at once.
+// channel, the detector's envelope, the crest readings, the levels, the transient and the
+// gate, the lift targets, the lift ballistics, the lift factors, and the lift's voicing and
+// output per channel. Each pass keeps few enough values alive to stay in registers, and works
+// on local copies of the state it carries on (written back at its end), which stores into
+// the audio (floats as well) could otherwise alias. The passes whose samples do not depend on
+// each other run on several samples at once; the recurrences are kept apart from that work,
+// so that each runs as a short loop of few instructions.
 namespace bu
 {
 namespace
