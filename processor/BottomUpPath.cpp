@@ -1,11 +1,12 @@
-#include "platform/VectorOps.h"
 #include "processor/QN48AudioProcessor.h"
 #include "processor/engine/MeterFields.h"
-#include "processor/engine/ParameterGain.h"
 #include "processor/engine/StateInputBound.h"
+#include "processor/engine/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -27,41 +28,76 @@ float metered (float x, float gain)
     return kwep::boundedForState (x, bu::outputLimit) * gain;
 }
 
-// The sum runs in four interleaved partial sums, so that the additions need not wait for
-// each other.
-double sumOfSquares (const float* samples, int numSamples, float gain)
+struct ChannelLevels
 {
-    double partial[4] {};
+    float peak = 0.0f;
+    double sumSq = 0.0;
+};
+
+// The largest |x g| and the sum of (x g)^2 over one channel, with g not negative; with clip,
+// each sample is first clipped to the output limit in place (min, then max, as the
+// framework's vector clip does), so that the output is clipped and measured in one pass. The
+// sum runs in four interleaved partial sums (samples 4k, 4k + 1, ...), held in one vector,
+// so that the additions need not wait for each other; the last few samples join the first
+// partial sum. The peak is the metered largest magnitude: bounding and a gain of 0 or more
+// keep the order.
+KWEP_VECTOR_CLONES
+ChannelLevels measureChannel (float* samples, int numSamples, float gain, bool clip)
+{
+    using Floats = float __attribute__ ((vector_size (16)));
+    using Doubles = double __attribute__ ((vector_size (32)));
+    using Bits = std::int32_t __attribute__ ((vector_size (16)));
+
+    const Floats low { -bu::outputLimit, -bu::outputLimit, -bu::outputLimit, -bu::outputLimit };
+    const Floats high { bu::outputLimit, bu::outputLimit, bu::outputLimit, bu::outputLimit };
+    const Floats gains { gain, gain, gain, gain };
+    const Bits magnitudeBits { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
+    Doubles partial {};
+    Floats largest {};
     int i = 0;
 
     for (; i + 4 <= numSamples; i += 4)
-        for (int k = 0; k < 4; ++k)
+    {
+        Floats x;
+        std::memcpy (&x, samples + i, sizeof (x));
+
+        if (clip)
         {
-            const auto x = static_cast<double> (metered (samples[i + k], gain));
-            partial[k] += x * x;
+            const Floats below = x < high ? x : high;
+            x = below > low ? below : low;
+            std::memcpy (samples + i, &x, sizeof (x));
         }
+
+        const auto magnitude = (Floats) ((Bits) x & magnitudeBits);
+        largest = magnitude > largest ? magnitude : largest;
+        const Floats bounded = x < low ? low : (high < x ? high : x);
+        const auto m = __builtin_convertvector (bounded * gains, Doubles);
+        partial += m * m;
+    }
+
+    auto largestMagnitude = std::max ({ largest[0], largest[1], largest[2], largest[3] });
+    auto first = partial[0];
 
     for (; i < numSamples; ++i)
     {
+        if (clip)
+            samples[i] = std::max (std::min (samples[i], bu::outputLimit), -bu::outputLimit);
+
+        largestMagnitude = std::max (largestMagnitude, std::abs (samples[i]));
         const auto x = static_cast<double> (metered (samples[i], gain));
-        partial[0] += x * x;
+        first += x * x;
     }
 
-    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
+    return { metered (largestMagnitude, gain), (first + partial[1]) + (partial[2] + partial[3]) };
 }
 
-// The largest |x g|, with g not negative.
-float peakOf (const float* samples, int numSamples, float gain)
+// With clip, the samples are clipped to the output limit as they are measured.
+BlockLevels measure (float* left, float* right, int numSamples, float gain, bool clip)
 {
-    const auto range = juce::FloatVectorOperations::findMinAndMax (samples, numSamples);
-    return metered (std::max (std::abs (range.getStart()), std::abs (range.getEnd())), gain);
-}
-
-BlockLevels measure (const float* left, const float* right, int numSamples, float gain)
-{
+    const auto l = measureChannel (left, numSamples, gain, clip);
     BlockLevels levels;
-    levels.peak = peakOf (left, numSamples, gain);
-    levels.sumSq[0] = sumOfSquares (left, numSamples, gain);
+    levels.peak = l.peak;
+    levels.sumSq[0] = l.sumSq;
 
     if (right == nullptr)
     {
@@ -69,15 +105,17 @@ BlockLevels measure (const float* left, const float* right, int numSamples, floa
         return levels;
     }
 
-    levels.peak = std::max (levels.peak, peakOf (right, numSamples, gain));
-    levels.sumSq[1] = sumOfSquares (right, numSamples, gain);
+    const auto r = measureChannel (right, numSamples, gain, clip);
+    levels.peak = std::max (levels.peak, r.peak);
+    levels.sumSq[1] = r.sumSq;
     return levels;
 }
 
 // A pending LEARN request starts (or restarts) a capture on a cleared histogram.
 void startCaptureIfRequested (QN48AudioProcessor& p)
 {
-    if (! p.learnRequest.exchange (false))
+    // A plain load first: the exchange, a locked instruction, runs only when a request waits.
+    if (! p.learnRequest.load (std::memory_order_relaxed) || ! p.learnRequest.exchange (false))
         return;
 
     p.engine.levelHistogram.fill (0);
@@ -123,19 +161,18 @@ void QN48AudioProcessor::processBottomUp (juce::AudioBuffer<float>& buffer, int 
     auto* left = buffer.getWritePointer (0);
     auto* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    const auto in = measure (left, right, numSamples, kwep::parameterGain (params.input));
+    const auto in = measure (left, right, numSamples, engine.settingsFor (params).inGain, false);
 
     const auto largestLift = engine.process (left, right, numSamples, params, bottomUpPhase);
 
-    kwepmac::vclip (left, -bu::outputLimit, bu::outputLimit, left, numSamples);
-    if (right != nullptr)
-        kwepmac::vclip (right, -bu::outputLimit, bu::outputLimit, right, numSamples);
-
-    const auto out = measure (left, right, numSamples, 1.0f);
+    const auto out = measure (left, right, numSamples, 1.0f, true);
 
     kwep::raiseTo (liftPeakDb, std::max (0.0f, largestLift));
     publishLevels (in.peak, out.peak, in.sumSq, out.sumSq, numSamples);
-    weightDb.store (td::silentWeightDb);
+
+    // Stored only when it changes: a store that orders itself against everything is not free.
+    if (weightDb.load (std::memory_order_relaxed) != td::silentWeightDb)
+        weightDb.store (td::silentWeightDb);
 
     keepCaptureBooks (*this, numSamples);
     learnHistogram.latest.publish (engine.levelHistogram);

@@ -1,15 +1,28 @@
 #include "processor/QN48AudioProcessor.h"
 
+#include "processor/engine/FastMath.h"
 #include "processor/engine/MeterFields.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
+// The library's logarithm is taken only where it may raise the field: the inline estimate,
+// within a few millionths of a decibel, rules out a peak more than a hundredth of a decibel
+// below what the field holds.
 void raisePeakDb (std::atomic<float>& field, float peak)
 {
-    if (peak > 0.0f)
-        kwep::raiseTo (field, 20.0f * std::log10 (peak));
+    constexpr float certainMarginDb = 0.01f;
+
+    if (! (peak > 0.0f))
+        return;
+
+    if (peak >= std::numeric_limits<float>::min()
+        && kwep::decibelsOf (peak) < field.load (std::memory_order_relaxed) - certainMarginDb)
+        return;
+
+    kwep::raiseTo (field, 20.0f * std::log10 (peak));
 }
 } // namespace
 

@@ -1,8 +1,8 @@
 #include "processor/engine/BottomUpChunk.h"
 
+#include "processor/engine/BiquadLanes.h"
 #include "processor/engine/ParameterGain.h"
 #include "processor/engine/StateInputBound.h"
-#include "processor/engine/StereoBiquad.h"
 #include "processor/engine/VectorClones.h"
 
 #include <algorithm>
@@ -10,11 +10,13 @@
 #include <cmath>
 
 // A chunk is run in passes, each over all its samples: the settings, the look-ahead per
-// channel, the detector's envelope, its levels, the lift, the lift factors, and the lift's
-// voicing and output per channel. Each pass keeps few enough values alive to stay in
-// registers, and works on local copies of the state it carries on (written back at its
-// end), which stores into the audio (floats as well) could otherwise alias. The passes
-// whose samples do not depend on each other run on several samples at once.
+// channel, the detector's envelope, the crest readings, the levels, the transient and the
+// gate, the lift targets, the lift ballistics, the lift factors, and the lift's voicing and
+// output per channel. Each pass keeps few enough values alive to stay in registers, and works
+// on local copies of the state it carries on (written back at its end), which stores into
+// the audio (floats as well) could otherwise alias. The passes whose samples do not depend on
+// each other run on several samples at once; the recurrences are kept apart from that work,
+// so that each runs as a short loop of few instructions.
 namespace bu
 {
 namespace
@@ -55,20 +57,12 @@ float squared (float x)
     return x * x;
 }
 
-// One value per sample of a chunk.
-using ChunkSignal = std::array<float, kwep::gridLength>;
-
-// The smoothed settings, sample by sample over one chunk.
-struct ChunkSettings
-{
-    ChunkSignal inGain, outGain, liftMix, idle, warm, neutral, bite;
-    ChunkSignal ungain; // 1 / inGain, at most 10000: undoes the input gain
-};
-
 // The seven settings glide together, so that their one-pole steps overlap. While all of
-// them rest on their targets a step adds nothing, and the chunk just holds them.
-void glide (Engine& e, ChunkSettings& set, int n)
+// them rest on their targets a step adds nothing: the values are written over a whole chunk
+// once, and every later chunk reads them as they are until a setting moves.
+void glide (Engine& e, int n)
 {
+    auto& set = e.chunkSettings;
     auto inGain = e.inGain, outGain = e.outGain, liftMix = e.liftMix, idle = e.idle;
     auto warm = e.warm, neutral = e.neutral, bite = e.bite;
     const auto k = e.smoothCoef;
@@ -78,8 +72,10 @@ void glide (Engine& e, ChunkSettings& set, int n)
     if (atRest (inGain) && atRest (outGain) && atRest (liftMix) && atRest (idle) && atRest (warm)
         && atRest (neutral) && atRest (bite))
     {
-        const auto count = static_cast<size_t> (n);
-        auto hold = [count] (ChunkSignal& values, float value) { std::fill_n (values.begin(), count, value); };
+        if (e.restingSettingsWritten)
+            return;
+
+        auto hold = [] (ChunkSignal& values, float value) { values.fill (value); };
         hold (set.inGain, inGain.current);
         hold (set.ungain, kwep::undoingGain (inGain.current));
         hold (set.outGain, outGain.current);
@@ -88,8 +84,11 @@ void glide (Engine& e, ChunkSettings& set, int n)
         hold (set.warm, warm.current);
         hold (set.neutral, neutral.current);
         hold (set.bite, bite.current);
+        e.restingSettingsWritten = true;
         return;
     }
+
+    e.restingSettingsWritten = false;
 
     for (int i = 0; i < n; ++i)
     {
@@ -116,67 +115,49 @@ void glide (Engine& e, ChunkSettings& set, int n)
     e.warm = warm, e.neutral = neutral, e.bite = bite;
 }
 
-// Writes the gained input (bounded at the output limit) into the delay line and reads what was written lookahead samples
-// before each sample. Both channels start at the same position; returns the position after
-// the chunk. Done as block copies rather than sample by sample: a read that reaches back
-// before the chunk finds the line as the chunk found it (the line is longer than the
-// look-ahead, so the chunk's own writes never land there first), and one that does not is a
-// sample of this chunk.
-int lookAhead (std::vector<float>& line, int position, int lookahead, const float* x, const ChunkSignal& gain,
-               ChunkSignal& gained, ChunkSignal& delayed, int n)
+// Writes the gained input (bounded at the output limit) into the look-ahead line and reads
+// what was written lookahead samples before each sample. The line keeps the last lookahead
+// gained samples, followed by room for a chunk: the chunk is written behind them, so that
+// sample i of the chunk, delayed, is line[i], and afterwards the newest lookahead samples move
+// to the front. The delayed samples are read as one whole chunk, past n where the line holds
+// older samples nobody reads, so that the copy has a fixed length.
+void lookAhead (std::vector<float>& line, int lookahead, const float* x, const ChunkSignal& gain, ChunkSignal& gained,
+                ChunkSignal& delayed, int n)
 {
-    const auto size = static_cast<int> (line.size());
-    auto* const samples = line.data();
+    auto* const history = line.data();
+    auto* const incoming = history + lookahead;
 
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-        gained[i] = kwep::boundedForState (x[i], outputLimit) * gain[i];
+        incoming[i] = gained[i] = kwep::boundedForState (x[i], outputLimit) * gain[i];
 
-    const auto fromLine = std::min (n, lookahead);
-    auto readPos = position + size - lookahead;
-    if (readPos >= size)
-        readPos -= size;
-
-    for (int i = 0; i < fromLine;)
-    {
-        const auto count = std::min (fromLine - i, size - readPos);
-        std::copy_n (samples + readPos, count, delayed.begin() + i);
-        i += count;
-        readPos = 0;
-    }
-
-    std::copy (gained.begin(), gained.begin() + (n - fromLine), delayed.begin() + fromLine);
-
-    for (int i = 0; i < n;)
-    {
-        const auto count = std::min (n - i, size - position);
-        std::copy_n (gained.begin() + i, count, samples + position);
-        i += count;
-        position += count;
-        if (position == size)
-            position = 0;
-    }
-
-    return position;
+    std::copy_n (history, kwep::gridLength, delayed.begin());
+    std::copy (history + n, history + n + lookahead, history);
 }
 
 // What the detector passes hand on, per sample.
 struct Detection
 {
-    ChunkSignal env, slowEnv, releaseSpeed; // the envelope pass
+    ChunkSignal env, slowEnv;               // the envelope pass
+    ChunkSignal crestPeak, crestMs;         // the envelope pass, for the crest readings
+    ChunkSignal releaseSpeed;               // the crest readings
     ChunkSignal levelDb, jump;              // the level pass
+    ChunkSignal transient, gateOpen;        // the transient and gate pass (gateOpen 1 or 0)
+    ChunkSignal target, fallCoef, riseCoef; // the target pass
     ChunkSignal liftDb;                     // the lift pass
 };
 
 // The detector's envelope over one chunk: high-passed, held peak, released envelope and its
-// slowly rising copy, and the crest factor with the automatic release speed it sets.
+// slowly rising copy, and the peak and mean square the crest readings take.
 template <bool stereo>
 void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, int n, Detection& out)
 {
-    // A stereo detector filters both channels in one vector register.
+    // A stereo detector filters both channels in the first pair of lanes of one vector
+    // register; the second pair idles on a pass-through filter.
     auto hpf = e.hpf.filter;
-    StereoBiquad stereoHpf (e.hpf.filter);
+    Biquad idle;
+    BiquadLanes stereoHpf (e.hpf.filter, idle);
     auto env = e.env, heldPeak = e.heldPeak, slowEnv = e.slowEnv;
-    auto crestPeak = e.crestPeak, crestMs = e.crestMs, releaseSpeed = e.releaseSpeed;
+    auto crestPeak = e.crestPeak, crestMs = e.crestMs;
     auto holdCount = e.holdCount;
 
     const auto envRelease = e.envRelease, slowAttack = e.slowAttack;
@@ -191,8 +172,8 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
 
         if constexpr (stereo)
         {
-            const StereoSample x { xgL[at], xgR[at] };
-            const auto h = filtered ? stereoHpf.process (x) : x;
+            const BiquadLanes::Lanes x { xgL[at], xgR[at], 0.0f, 0.0f };
+            const auto h = filtered ? stereoHpf.step (x) : x;
             K = std::max (std::abs (h[0]), std::abs (h[1]));
         }
         else
@@ -220,28 +201,63 @@ void followEnvelope (Engine& e, const ChunkSignal& xgL, const ChunkSignal& xgR, 
         crestPeak = K > crestPeak ? K : K + (crestPeak - K) * crestPeakRelease;
         crestMs = crestMsCoef * crestMs + (1.0f - crestMsCoef) * K * K;
 
-        if ((e.crestCount + static_cast<std::uint32_t> (i)) % crestStride == 0)
-        {
-            const auto rms = std::sqrt (crestMs);
-            const auto x = rms > crestSilence ? (kwep::decibelsOf (std::max (levelFloor, crestPeak / rms)) - denseCrestDb) / crestSpanDb
-                                              : 0.5f;
-            const auto speedTarget = x < 0.0f ? slowestSpeed : slowestSpeed + speedSpan * std::min (1.0f, x);
-            releaseSpeed += (speedTarget - releaseSpeed) * speedGlide;
-        }
-
         out.env[at] = env;
         out.slowEnv[at] = slowEnv;
-        out.releaseSpeed[at] = releaseSpeed;
+        out.crestPeak[at] = crestPeak;
+        out.crestMs[at] = crestMs;
     }
 
     if constexpr (stereo)
-        stereoHpf.storeStateIn (e.hpf.filter);
+        stereoHpf.storeIn (e.hpf.filter, idle, true);
     else
         e.hpf.filter = hpf;
 
     e.env = env, e.heldPeak = heldPeak, e.slowEnv = slowEnv;
-    e.crestPeak = crestPeak, e.crestMs = crestMs, e.releaseSpeed = releaseSpeed;
+    e.crestPeak = crestPeak, e.crestMs = crestMs;
     e.holdCount = holdCount;
+}
+
+// The release speed a crest reading aims at.
+float speedTargetOf (float crestPeak, float crestMs)
+{
+    const auto rms = std::sqrt (crestMs);
+    const auto x = rms > crestSilence ? (kwep::decibelsOf (std::max (levelFloor, crestPeak / rms)) - denseCrestDb) / crestSpanDb
+                                      : 0.5f;
+    return x < 0.0f ? slowestSpeed : slowestSpeed + speedSpan * std::min (1.0f, x);
+}
+
+// The crest factor, read on every 16th sample of the stream, glides the automatic release
+// speed toward its target; between readings the speed holds. Read apart from the envelope,
+// whose loop then carries no logarithm; the readings' targets do not depend on each other,
+// so they are all taken before the glide.
+void readCrest (Engine& e, Detection& d, int n)
+{
+    constexpr auto mostReadings = static_cast<size_t> (kwep::gridLength) / crestStride;
+    std::array<float, mostReadings> targets {};
+    const auto count = static_cast<size_t> (n);
+    const auto first = static_cast<size_t> ((crestStride - e.crestCount % crestStride) % crestStride);
+    size_t readings = 0;
+
+    for (auto at = first; at < count; at += crestStride)
+        targets[readings++] = speedTargetOf (d.crestPeak[at], d.crestMs[at]);
+
+    auto releaseSpeed = e.releaseSpeed;
+    size_t held = 0;
+
+    for (size_t k = 0; k < readings; ++k)
+    {
+        const auto at = first + k * crestStride;
+
+        for (; held < at; ++held)
+            d.releaseSpeed[held] = releaseSpeed;
+
+        releaseSpeed += (targets[k] - releaseSpeed) * speedGlide;
+    }
+
+    for (; held < count; ++held)
+        d.releaseSpeed[held] = releaseSpeed;
+
+    e.releaseSpeed = releaseSpeed;
 }
 
 // The level in dB and the transient candidate: how far the envelope jumped above its slowly
@@ -265,80 +281,127 @@ void measureLevels (Detection& d, int n)
     }
 }
 
-// The transient measure, the gate, the upward curve, the fade-in, focus and the lift
-// ballistics over one chunk. Returns the chunk's largest lift.
-float lift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
+// The transient measure, decaying from its last jump, and the gate with its hysteresis: the
+// short recurrences in front of the lift, run on their own so that the work between them and
+// the lift's can run on several samples at once.
+void followTransientAndGate (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
 {
     auto transient = e.transient;
-    auto currentLiftDb = e.currentLiftDb;
     auto gateOpen = e.gateOpen;
-    const auto speedPerSample = static_cast<float> (1.0 / e.rate);
-    float largestLift = 0.0f;
 
-    for (int i = 0; i < n; ++i)
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
     {
-        const auto at = static_cast<size_t> (i);
-        const auto levelDb = d.levelDb[at];
-        transient = std::max (transient * c.transient, d.jump[at]);
+        const auto levelDb = d.levelDb[i];
+        transient = std::max (transient * c.transient, d.jump[i]);
 
         if (levelDb > s.openAbove)
             gateOpen = true;
         else if (levelDb < s.closeBelow)
             gateOpen = false;
 
-        float target = 0.0f;
+        d.transient[i] = transient;
+        d.gateOpen[i] = gateOpen ? 1.0f : 0.0f;
+    }
 
-        if (gateOpen)
-        {
-            auto u = s.threshold - levelDb;
+    e.transient = transient;
+    e.gateOpen = gateOpen;
+}
 
-            if (u >= kneeHalfWidth)
-                u *= s.slope;
-            else if (u > -kneeHalfWidth)
-                u = squared (u + kneeHalfWidth) * s.slope / (4.0f * kneeHalfWidth);
-            else
-                u = 0.0f;
+// The lift each sample aims at (the upward curve, the fade-in above the gate level and
+// focus) and the coefficients that carry the lift toward it. Sample by sample independent, so
+// the loop runs on several samples at once; written as selects for the same reason.
+KWEP_VECTOR_CLONES
+void liftTargets (Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
+{
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        const auto levelDb = d.levelDb[i];
+        const auto transient = d.transient[i];
 
-            if (u > s.range + landingHalfWidth)
-                u = s.range;
-            else if (u > s.range - landingHalfWidth)
-                u -= squared (u - (s.range - landingHalfWidth)) / (4.0f * landingHalfWidth);
+        const auto v = s.threshold - levelDb;
+        const auto knee = squared (v + kneeHalfWidth) * s.slope / (4.0f * kneeHalfWidth);
+        auto u = v >= kneeHalfWidth ? v * s.slope : (v > -kneeHalfWidth ? knee : 0.0f);
 
-            const auto curve = std::max (0.0f, std::min (s.range, u));
-            const auto f = std::clamp ((levelDb - s.gate) * fadeInPerDb, 0.0f, 1.0f);
-            target = (3.0f - 2.0f * f) * f * f * curve;
-        }
+        const auto landing = u - squared (u - (s.range - landingHalfWidth)) / (4.0f * landingHalfWidth);
+        u = u > s.range + landingHalfWidth ? s.range : (u > s.range - landingHalfWidth ? landing : u);
 
-        target *= (1.0f - s.sustain * transient) * (1.0f - attackFocusDepth * s.attack * (1.0f - transient));
+        // std::max (0, std::min (range, u)) and std::clamp (fade, 0, 1), spelt out as selects.
+        const auto below = u < s.range ? u : s.range;
+        const auto curve = 0.0f < below ? below : 0.0f;
+        const auto fade = (levelDb - s.gate) * fadeInPerDb;
+        const auto f = fade < 0.0f ? 0.0f : (1.0f < fade ? 1.0f : fade);
+        const auto open = (3.0f - 2.0f * f) * f * f * curve;
+        const auto target = d.gateOpen[i] != 0.0f ? open : 0.0f;
+
+        d.target[i] = target * ((1.0f - s.sustain * transient) * (1.0f - attackFocusDepth * s.attack * (1.0f - transient)));
+        d.fallCoef[i] = c.fall + transient * (c.attack - c.fall);
+        d.riseCoef[i] = c.release + transient * s.attack * (c.fast - c.release);
+    }
+}
+
+// The lift ballistics: falls toward a lower target at a speed the transient measure sets,
+// rises toward a higher one on the release (or the automatic release speed, which attack
+// focus speeds up during transients). Returns the chunk's largest lift.
+template <bool autoRelease, bool attackFocus>
+float followLift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
+{
+    auto currentLiftDb = e.currentLiftDb;
+    const auto speedPerSample = static_cast<float> (1.0 / e.rate);
+    float largestLift = 0.0f;
+
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    {
+        const auto target = d.target[i];
 
         if (currentLiftDb > target)
         {
-            const auto coef = c.fall + transient * (c.attack - c.fall);
-            currentLiftDb = target + (currentLiftDb - target) * coef;
+            currentLiftDb = target + (currentLiftDb - target) * d.fallCoef[i];
         }
-        else if (s.autoRelease)
+        else if constexpr (autoRelease)
         {
-            const auto m = std::min (currentLiftDb + d.releaseSpeed[at] * speedPerSample, target);
-            const auto q = target + (currentLiftDb - target) * c.fast;
-            currentLiftDb = m + transient * s.attack * (std::max (m, q) - m);
+            const auto m = std::min (currentLiftDb + d.releaseSpeed[i] * speedPerSample, target);
+
+            if constexpr (attackFocus)
+            {
+                const auto q = target + (currentLiftDb - target) * c.fast;
+                currentLiftDb = m + d.transient[i] * s.attack * (std::max (m, q) - m);
+            }
+            else
+            {
+                currentLiftDb = m;
+            }
         }
         else
         {
-            const auto coef = c.release + transient * s.attack * (c.fast - c.release);
-            currentLiftDb = target + (currentLiftDb - target) * coef;
+            currentLiftDb = target + (currentLiftDb - target) * d.riseCoef[i];
         }
 
         if (currentLiftDb < liftFloorDb)
             currentLiftDb = 0.0f;
 
-        d.liftDb[at] = currentLiftDb;
+        d.liftDb[i] = currentLiftDb;
         largestLift = std::max (largestLift, currentLiftDb);
     }
 
-    e.transient = transient;
     e.currentLiftDb = currentLiftDb;
-    e.gateOpen = gateOpen;
     return largestLift;
+}
+
+// The transient measure, the gate, the upward curve, the fade-in, focus and the lift
+// ballistics over one chunk. Returns the chunk's largest lift.
+float lift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
+{
+    followTransientAndGate (e, d, n, s, c);
+    liftTargets (d, n, s, c);
+
+    // Without attack focus the automatic release's transient term is 0 times a finite value,
+    // which adds nothing to a lift of 0 or more.
+    const auto attackFocus = s.attack != 0.0f;
+
+    if (s.autoRelease)
+        return attackFocus ? followLift<true, true> (e, d, n, s, c) : followLift<true, false> (e, d, n, s, c);
+
+    return followLift<false, false> (e, d, n, s, c);
 }
 
 // Counts the level of every 32nd sample of the stream into the histogram.
@@ -374,9 +437,9 @@ bool inUse (const Smoothed& weight, Biquad& first, Biquad& second)
 }
 
 // The lift signal through the Character voicing: neutral x l + warm x warm filters(l) + bite
-// x bite filters(l), with l the lift factor times the delayed signal. While only "Neutral"
-// takes part, each channel runs on several samples at once; the voicing filters step both
-// channels in one vector register (a mono stream runs its channel in the left lane).
+// x bite filters(l), with l the lift factor times the delayed signal. Each channel's sum runs
+// on several samples at once; each Character's two filters step both channels in one vector
+// register (a mono stream runs its channel in the left lanes).
 template <bool stereo, bool warmInUse, bool biteInUse>
 void voiceLift (Engine& e, const ChunkSettings& set, const ChunkSignal& liftFactor, const ChunkSignal& delayedL,
                 const ChunkSignal& delayedR, ChunkSignal& voicedL, ChunkSignal& voicedR, int n)
@@ -396,37 +459,55 @@ void voiceLift (Engine& e, const ChunkSettings& set, const ChunkSignal& liftFact
     }
     else
     {
-        StereoBiquad warmLowpass (e.warmLowpass), warmShelf (e.warmShelf);
-        StereoBiquad biteHighpass (e.biteHighpass), bitePeak (e.bitePeak);
+        // Each pair of filters runs over the chunk on its own, its output kept per channel.
+        ChunkSignal warmL, warmR, biteL, biteR;
 
-        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        auto runInSeries = [&] (Biquad& first, Biquad& second, ChunkSignal& outL, ChunkSignal& outR)
         {
-            const StereoSample d { delayedL[i], stereo ? delayedR[i] : delayedL[i] };
-            const auto l = liftFactor[i] * d;
-            auto voiced = set.neutral[i] * l;
-
-            if constexpr (warmInUse)
-                voiced += set.warm[i] * warmShelf.process (warmLowpass.process (l));
-
-            if constexpr (biteInUse)
-                voiced += set.bite[i] * bitePeak.process (biteHighpass.process (l));
-
-            voicedL[i] = voiced[0];
-            voicedR[i] = voiced[1];
-        }
-
-        auto store = [] (const StereoBiquad& running, Biquad& record)
-        {
-            if constexpr (stereo)
-                running.storeStateIn (record);
-            else
-                running.storeLeftStateIn (record);
+            SeriesBiquads filters (first, second);
+            filters.run (
+                n,
+                [&] (int i)
+                {
+                    const auto at = static_cast<size_t> (i);
+                    const auto right = stereo ? delayedR[at] : delayedL[at];
+                    return SeriesBiquads::Lanes { liftFactor[at] * delayedL[at], liftFactor[at] * right, 0.0f, 0.0f };
+                },
+                [&] (int i, float left, float right)
+                {
+                    outL[static_cast<size_t> (i)] = left;
+                    outR[static_cast<size_t> (i)] = right;
+                });
+            filters.storeIn (first, second, stereo);
         };
 
-        store (warmLowpass, e.warmLowpass);
-        store (warmShelf, e.warmShelf);
-        store (biteHighpass, e.biteHighpass);
-        store (bitePeak, e.bitePeak);
+        if constexpr (warmInUse)
+            runInSeries (e.warmLowpass, e.warmShelf, warmL, warmR);
+
+        if constexpr (biteInUse)
+            runInSeries (e.biteHighpass, e.bitePeak, biteL, biteR);
+
+        auto mix = [&set, &liftFactor, n] (const ChunkSignal& delayed, const ChunkSignal& warm, const ChunkSignal& bite,
+                                           ChunkSignal& voiced)
+        {
+            for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+            {
+                auto v = set.neutral[i] * (liftFactor[i] * delayed[i]);
+
+                if constexpr (warmInUse)
+                    v += set.warm[i] * warm[i];
+
+                if constexpr (biteInUse)
+                    v += set.bite[i] * bite[i];
+
+                voiced[i] = v;
+            }
+        };
+
+        mix (delayedL, warmL, biteL, voicedL);
+
+        if constexpr (stereo)
+            mix (delayedR, warmR, biteR, voicedR);
     }
 }
 
@@ -468,20 +549,20 @@ float runPasses (Engine& e, float* left, float* right, int n, const BlockSetting
     const auto warmInUse = inUse (e.warm, e.warmLowpass, e.warmShelf);
     const auto biteInUse = inUse (e.bite, e.biteHighpass, e.bitePeak);
 
-    ChunkSettings set;
-    glide (e, set, n);
+    glide (e, n);
+    const auto& set = e.chunkSettings;
 
     // A mono stream is its left channel on both sides: the right is neither run nor written.
     ChunkSignal gainedL, gainedR, delayedL, delayedR, liftFactor;
     const auto lookahead = e.lookahead.load();
-    const auto start = e.delayPos;
-    e.delayPos = lookAhead (e.delayLeft, start, lookahead, left, set.inGain, gainedL, delayedL, n);
+    lookAhead (e.delayLeft, lookahead, left, set.inGain, gainedL, delayedL, n);
 
     if constexpr (stereo)
-        lookAhead (e.delayRight, start, lookahead, right, set.inGain, gainedR, delayedR, n);
+        lookAhead (e.delayRight, lookahead, right, set.inGain, gainedR, delayedR, n);
 
     Detection detection;
     followEnvelope<stereo> (e, gainedL, gainedR, n, detection);
+    readCrest (e, detection, n);
     measureLevels (detection, n);
     const auto largestLift = lift (e, detection, n, s, c);
     countLevels (e, detection, n);

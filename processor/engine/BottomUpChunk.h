@@ -4,12 +4,6 @@
 
 namespace bu
 {
-// The time constants of one chunk, as one-pole coefficients.
-struct ChunkCoefficients
-{
-    float attack, fall, transient, fast, release;
-};
-
 // The per-sample steps of the upward compressor over one chunk of at most kwep::gridLength
 // samples, in place; right is null for a mono stream. Returns the chunk's largest lift in dB.
 float runChunk (Engine& e, float* left, float* right, int n, const BlockSettings& s, const ChunkCoefficients& c);

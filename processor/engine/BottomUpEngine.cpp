@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace bu
 {
@@ -48,6 +49,16 @@ int lookaheadFor (double rate)
     return std::max (1, static_cast<int> (std::lround (Engine::lookaheadSeconds * rate)));
 }
 
+bool sameSettings (const Params& a, const Params& b)
+{
+    auto same = [] (float x, float y) { return std::memcmp (&x, &y, sizeof (float)) == 0; };
+
+    return same (a.input, b.input) && same (a.output, b.output) && a.gainModeOn == b.gainModeOn
+           && same (a.upThreshold, b.upThreshold) && same (a.upFloor, b.upFloor) && same (a.upRange, b.upRange)
+           && same (a.upRatio, b.upRatio) && same (a.upFocus, b.upFocus) && same (a.upRelease, b.upRelease)
+           && same (a.upHpf, b.upHpf) && same (a.upMix, b.upMix) && a.colour == b.colour && a.idle == b.idle;
+}
+
 BlockSettings blockSettings (const Params& p)
 {
     BlockSettings s {};
@@ -83,8 +94,8 @@ void Engine::prepare (double newRate, const Params& params)
     rate = newRate;
     const auto samples = lookaheadFor (rate);
     delaySize = samples + 1;
-    delayLeft.assign (static_cast<size_t> (delaySize), 0.0f);
-    delayRight.assign (static_cast<size_t> (delaySize), 0.0f);
+    delayLeft.assign (static_cast<size_t> (samples + kwep::gridLength), 0.0f);
+    delayRight.assign (static_cast<size_t> (samples + kwep::gridLength), 0.0f);
 
     using kwep::onePoleCoefficient;
     smoothCoef = 1.0f - onePoleCoefficient (settingsSmoothing, rate);
@@ -107,7 +118,6 @@ void Engine::prepare (double newRate, const Params& params)
 
 void Engine::reset (const Params& params)
 {
-    delayPos = 0;
     std::fill (delayLeft.begin(), delayLeft.end(), 0.0f);
     std::fill (delayRight.begin(), delayRight.end(), 0.0f);
 
@@ -142,6 +152,9 @@ void Engine::reset (const Params& params)
     bitePeak.reset();
 
     levelHistogram.fill (0);
+
+    settingsHeld = false;
+    restingSettingsWritten = false;
 }
 
 void Engine::setTargets (const BlockSettings& s)
@@ -156,15 +169,28 @@ void Engine::setTargets (const BlockSettings& s)
     gainModeOn = s.gainModeOn;
 }
 
+const BlockSettings& Engine::settingsFor (const Params& params)
+{
+    if (settingsHeld && sameSettings (params, heldParams))
+        return heldSettings;
+
+    heldParams = params;
+    heldSettings = blockSettings (params);
+
+    auto coefficientFor = [this] (double ms) { return kwep::onePoleCoefficient (ms * 0.001, rate); };
+    const auto& s = heldSettings;
+    heldCoefficients = { coefficientFor (s.attackMs), coefficientFor (fallMs), coefficientFor (s.transientMs),
+                         coefficientFor (fastMs), coefficientFor (s.releaseMs) };
+    settingsHeld = true;
+    return heldSettings;
+}
+
 float Engine::process (float* left, float* right, int numSamples, const Params& params, int& phase)
 {
-    const auto s = blockSettings (params);
-
     // The targets, the detector filter and the time constants follow the block's settings, so
     // every chunk of the block has the same.
-    auto coefficientFor = [this] (double ms) { return kwep::onePoleCoefficient (ms * 0.001, rate); };
-    const ChunkCoefficients c { coefficientFor (s.attackMs), coefficientFor (fallMs), coefficientFor (s.transientMs),
-                                coefficientFor (fastMs), coefficientFor (s.releaseMs) };
+    const auto& s = settingsFor (params);
+    const auto& c = heldCoefficients;
 
     setTargets (s);
     hpf.follow (rate, s.hpfFrequency);

@@ -6,6 +6,7 @@
 #include "processor/engine/LevelHistogram.h"
 #include "processor/engine/ProcessingGrid.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -30,6 +31,10 @@ struct Params
     int colour = 1;            // 0 Warm, 1 Neutral, 2 Bite
     bool idle = false;         // bypassed or compressor out
 };
+
+// Whether two sets of settings are the same to the bit, so that what was derived from one
+// serves the other.
+bool sameSettings (const Params& a, const Params& b);
 
 // A setting that glides toward its target with the engine's one-pole smoothing.
 struct Smoothed
@@ -62,6 +67,22 @@ struct BlockSettings
 
 BlockSettings blockSettings (const Params& p);
 
+// The time constants of a block, as one-pole coefficients.
+struct ChunkCoefficients
+{
+    float attack, fall, transient, fast, release;
+};
+
+// One value per sample of a chunk.
+using ChunkSignal = std::array<float, kwep::gridLength>;
+
+// The smoothed settings, sample by sample over one chunk.
+struct ChunkSettings
+{
+    ChunkSignal inGain, outGain, liftMix, idle, warm, neutral, bite;
+    ChunkSignal ungain; // 1 / inGain, at most 10000: undoes the input gain
+};
+
 // The Bottom Up output never leaves this range, whatever the gains and the lift. The input
 // enters the look-ahead line bounded at the same level, so that the line and the detector
 // behind it stay finite while the idle output clips a larger sample as before.
@@ -81,6 +102,9 @@ struct Engine
     // lines, detector, lift and histogram, and jumps the smoothed settings to params.
     void reset (const Params& params);
 
+    // The settings a block with params takes, derived again only when params moved.
+    const BlockSettings& settingsFor (const Params& params);
+
     // Processes numSamples in place on the grid whose phase is carried in phase. right is
     // null for a mono stream (it is then read as equal to the left and not written).
     // Returns the block's largest lift in dB (0 or more).
@@ -89,13 +113,26 @@ struct Engine
     double rate = 48000.0;
     // Written by prepare while the message thread may read it for the latency report.
     std::atomic<int> lookahead { 72 };
+    // The look-ahead and the sample being written: how far back the line reaches.
     int delaySize = 73;
-    int delayPos = 0;
+    // The last lookahead samples, then room for a chunk (see lookAhead in BottomUpChunk.cpp).
     std::vector<float> delayLeft, delayRight;
 
     Smoothed inGain, outGain, liftMix, idle, warm, neutral, bite;
     float gainModeOn = 1.0f;
     float smoothCoef = 0.0f;
+
+    // The settings of the last block and what was derived from them: a block whose settings
+    // did not move takes them over instead of computing them again.
+    Params heldParams;
+    BlockSettings heldSettings {};
+    ChunkCoefficients heldCoefficients {};
+    bool settingsHeld = false;
+
+    // The smoothed settings over the last chunk. Once they have come to rest, a whole chunk of
+    // them is written once and read by every chunk until they move again.
+    ChunkSettings chunkSettings {};
+    bool restingSettingsWritten = false;
 
     DetectorHighPass hpf;
 
