@@ -8,6 +8,18 @@ struct BiquadCoefficients
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
 };
 
+// One transposed-direct-form-II step, on a float or on vector lanes (with coefficients as
+// floats or already in lanes): the one formula every biquad of the engines runs, so that the
+// vector forms give each channel exactly what Biquad::process gives.
+template <typename T, typename Coefficient>
+T biquadStep (T x, Coefficient b0, Coefficient b1, Coefficient b2, Coefficient a1, Coefficient a2, T& s1, T& s2)
+{
+    const T y = b0 * x + s1;
+    s1 = b1 * x - a1 * y + s2;
+    s2 = b2 * x - a2 * y;
+    return y;
+}
+
 struct Biquad
 {
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
@@ -32,9 +44,6 @@ struct Biquad
 
     float process (float x, int channel)
     {
-        const auto y = b0 * x + s1[channel];
-        s1[channel] = b1 * x - a1 * y + s2[channel];
-        s2[channel] = b2 * x - a2 * y;
-        return y;
+        return biquadStep (x, b0, b1, b2, a1, a2, s1[channel], s2[channel]);
     }
 };

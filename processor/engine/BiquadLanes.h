@@ -36,13 +36,7 @@ struct BiquadLanes
         }
     }
 
-    Lanes step (Lanes x)
-    {
-        const auto y = b0 * x + s1;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y;
-        return y;
-    }
+    Lanes step (Lanes x) { return biquadStep (x, b0, b1, b2, a1, a2, s1, s2); }
 
 protected:
     Lanes b0, b1, b2, a1, a2;

@@ -32,13 +32,7 @@ struct StereoBiquad
         f.s2[0] = s2[0];
     }
 
-    StereoSample process (StereoSample x)
-    {
-        const auto y = b0 * x + s1;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y;
-        return y;
-    }
+    StereoSample process (StereoSample x) { return biquadStep (x, b0, b1, b2, a1, a2, s1, s2); }
 
     float b0, b1, b2, a1, a2;
     StereoSample s1, s2;
