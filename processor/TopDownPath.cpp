@@ -187,7 +187,7 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
     // once.
     using Lane = std::array<float, kwep::gridLength>;
     Lane inGain, mixAmount, compressFade, linkAmount, outGain, bypassFade;
-    Lane level, grFaded, loudOut, linkGain, linkedPeak, dryPeak, makeup, ceiling;
+    Lane level, grFaded, linkGain, linkedPeak, dryPeak, makeup, ceiling;
 
     td::nextValues (s.inGainSmooth, inGain.data(), n);
     td::nextValues (s.mixSmooth, mixAmount.data(), n);
@@ -227,10 +227,9 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
 
     // Pass 3: Character filters, then gain modes, ceiling, output gain and bypass.
     character.voice (wetL, wetR, n);
-    outputStage.measureOutputs (wetL, wetR, loudOut.data(), n);
     linkedPeaks (wetL, wetR, dryL, dryR, linkGainBuf.data(), linkAmount.data(), linkGain.data(), linkedPeak.data(),
                  dryPeak.data(), n);
-    outputStage.gains (autoMode, phase, loudInBuf.data(), loudOut.data(), linkedPeak.data(), dryPeak.data(),
+    outputStage.gains (autoMode, phase, loudInBuf.data(), wetL, wetR, linkedPeak.data(), dryPeak.data(),
                        makeup.data(), ceiling.data(), n);
 
     // The processed output before the bypass, in place.

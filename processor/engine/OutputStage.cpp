@@ -97,27 +97,42 @@ float OutputStage::ceilingStep (float makeupGain, float linkedPeak, float dryPea
     return gain;
 }
 
-void OutputStage::gains (bool autoMode, int phase, const float* loudIn, const float* loudOut, const float* linkedPeak,
-                         const float* dryPeak, float* makeup, float* ceiling, int n)
+void OutputStage::gains (bool autoMode, int phase, const float* loudIn, const float* oL, const float* oR,
+                         const float* linkedPeak, const float* dryPeak, float* makeup, float* ceiling, int n)
 {
-    // One run per stretch between grid lines; within it the ramp and the ceiling run in locals.
+    // The output loudness runs in the same loop as the ramp and the ceiling, so that the
+    // three recurrences overlap; one run per stretch between grid lines, all in locals.
+    LoudnessRun loudness { *this, kShelfOut, kHighpassOut, loudOutMs };
+
     for (int start = 0; start < n;)
     {
         const auto offset = (phase + start) % makeupInterval;
+        const auto end = std::min (n, start + makeupInterval - offset);
+
+        // The update on a grid line reads the loudness after its own sample.
+        const auto firstLoudness = loudness.step (oL[start], oR[start]);
 
         if (offset == 0)
-            updateMakeup (autoMode, loudIn[start], loudOut[start]);
+            updateMakeup (autoMode, loudIn[start], firstLoudness);
 
-        const auto end = std::min (n, start + makeupInterval - offset);
         auto gain = autoMakeupGain;
         auto held = dryPeakHeld;
         auto ceilingNow = ceilingGain;
+        const auto step = autoMakeupStep;
 
-        for (int i = start; i < end; ++i)
+        const auto rampAndCeiling = [&] (int i)
         {
-            gain += autoMakeupStep;
+            gain += step;
             makeup[i] = gain;
             ceiling[i] = ceilingStep (gain, linkedPeak[i], dryPeak[i], held, ceilingNow);
+        };
+
+        rampAndCeiling (start);
+
+        for (int i = start + 1; i < end; ++i)
+        {
+            loudness.step (oL[i], oR[i]);
+            rampAndCeiling (i);
         }
 
         autoMakeupGain = gain;
@@ -125,5 +140,9 @@ void OutputStage::gains (bool autoMode, int phase, const float* loudIn, const fl
         ceilingGain = ceilingNow;
         start = end;
     }
+
+    kShelfOut = loudness.shelf;
+    kHighpassOut = loudness.highPass;
+    loudOutMs = loudness.meanSquare;
 }
 } // namespace td

@@ -44,8 +44,8 @@ struct OutputStage
 
     void prepare (double sampleRate);
 
-    // The input loudness as a sample loop runs it: a copy of the filters, whose state stays in
-    // registers, stepped there and handed back by keepInputLoudness.
+    // A loudness as a sample loop runs it: a copy of the filters, whose state stays in
+    // registers, stepped there and then handed back.
     struct LoudnessRun
     {
         float step (float l, float r) { return meanSquare = stage.loudness (shelf, highPass, meanSquare, l, r); }
@@ -55,6 +55,7 @@ struct OutputStage
         float meanSquare;
     };
 
+    // The loudness of the input after the input gain.
     LoudnessRun inputLoudness() const { return { *this, kShelfIn, kHighpassIn, loudInMs }; }
 
     void keepInputLoudness (const LoudnessRun& run)
@@ -64,20 +65,15 @@ struct OutputStage
         loudInMs = run.meanSquare;
     }
 
-    // measureOutput over n pairs: the mean square after each.
-    void measureOutputs (const float* l, const float* r, float* loudOut, int n)
-    {
-        loudOutMs = loudnessOf (kShelfOut, kHighpassOut, loudOutMs, l, r, loudOut, n);
-    }
-
     // On the 16-sample grid: the make-up's new aim, and the ramp that reaches it in 16 samples.
     void updateMakeup (bool autoMode, float loudIn) { updateMakeup (autoMode, loudIn, loudOutMs); }
 
-    // The make-up and ceiling gains of n processed samples, as updateMakeup on the grid and
-    // nextMakeupGain and ceilingFor on every sample give them. phase is the first sample's
-    // place on the stream's grid; loudIn and loudOut the loudness after each sample.
-    void gains (bool autoMode, int phase, const float* loudIn, const float* loudOut, const float* linkedPeak,
-                const float* dryPeak, float* makeup, float* ceiling, int n);
+    // The make-up and ceiling gains of n processed samples oL, oR, as measuring their
+    // loudness, updateMakeup on the grid and nextMakeupGain and ceilingFor on every sample
+    // give them. phase is the first sample's place on the stream's grid; loudIn the input
+    // loudness after each sample.
+    void gains (bool autoMode, int phase, const float* loudIn, const float* oL, const float* oR,
+                const float* linkedPeak, const float* dryPeak, float* makeup, float* ceiling, int n);
 
     // Every sample: the make-up gain one ramp step further.
     float nextMakeupGain()
@@ -117,22 +113,6 @@ private:
     {
         const auto z = highPass.process (shelf.process ((l + r) * 0.5f, 0), 0);
         return loudCoef * meanSquare + (1.0f - loudCoef) * z * z;
-    }
-
-    // loudness over n pairs on copies of the filters, whose state stays in registers; returns
-    // the last mean square.
-    float loudnessOf (Biquad& shelf, Biquad& highPass, float meanSquare, const float* l, const float* r,
-                      float* meanSquares, int n) const
-    {
-        auto s = shelf;
-        auto h = highPass;
-
-        for (int i = 0; i < n; ++i)
-            meanSquares[i] = meanSquare = loudness (s, h, meanSquare, l[i], r[i]);
-
-        shelf = s;
-        highPass = h;
-        return meanSquare;
     }
 };
 } // namespace td
