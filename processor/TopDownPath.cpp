@@ -25,9 +25,8 @@ float slamTarget (float rawRatio)
     return static_cast<int> (rawRatio) >= qn48::slamRatioIndex ? 1.0f : 0.0f;
 }
 
-// The loops of pass 1 that keep no state and carry the inline logarithm and exponential, each
-// on several samples at once.
-// The held side-chain peaks become their levels in dB, in place.
+// The held side-chain peaks become their levels in dB, in place: the inline logarithm keeps
+// no state, so it runs on several samples at once.
 KWEP_VECTOR_CLONES
 void levelsDbOf (float* held, int n)
 {
