@@ -38,6 +38,22 @@ struct BiquadLanes
 
     Lanes step (Lanes x) { return biquadStep (x, b0, b1, b2, a1, a2, s1, s2); }
 
+    // A step in which the first and the second filter move only where told: the lanes of one
+    // that does not move keep their state. In a chain whose second filter runs a sample behind
+    // the first, only one of them has a sample at the chain's ends.
+    Lanes stepWhere (Lanes x, bool firstMoves, bool secondMoves)
+    {
+        using Moves = int __attribute__ ((vector_size (16)));
+        const auto first = firstMoves ? -1 : 0;
+        const auto second = secondMoves ? -1 : 0;
+        const Moves moves { first, first, second, second };
+        const auto before1 = s1, before2 = s2;
+        const auto y = step (x);
+        s1 = moves ? s1 : before1;
+        s2 = moves ? s2 : before2;
+        return y;
+    }
+
 protected:
     Lanes b0, b1, b2, a1, a2;
     Lanes s1, s2;
@@ -57,7 +73,7 @@ struct SeriesBiquads : BiquadLanes
     void run (int n, Input&& input, Output&& output)
     {
         // The first sample enters the first filter alone: the second's lanes keep their state.
-        auto y = stepKeeping (input (0), secondLanes);
+        auto y = stepWhere (input (0), true, false);
 
         for (int i = 1; i < n; ++i)
         {
@@ -66,23 +82,10 @@ struct SeriesBiquads : BiquadLanes
         }
 
         // The last sample leaves the second filter alone: the first's lanes keep their state.
-        y = stepKeeping (__builtin_shuffle (y, Mask { 0, 1, 0, 1 }), firstLanes);
+        y = stepWhere (__builtin_shuffle (y, Mask { 0, 1, 0, 1 }), false, true);
         output (n - 1, y[2], y[3]);
     }
 
 private:
     using Mask = int __attribute__ ((vector_size (16)));
-
-    // Which lanes a step that feeds only one of the filters takes back from before it.
-    static constexpr Mask firstLanes { 4, 5, 2, 3 };
-    static constexpr Mask secondLanes { 0, 1, 6, 7 };
-
-    Lanes stepKeeping (Lanes x, Mask kept)
-    {
-        const auto before1 = s1, before2 = s2;
-        const auto y = step (x);
-        s1 = __builtin_shuffle (s1, before1, kept);
-        s2 = __builtin_shuffle (s2, before2, kept);
-        return y;
-    }
 };

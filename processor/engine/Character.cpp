@@ -46,28 +46,6 @@ bool moved (float now, float before)
     return std::abs (now - before) > retuneTolerance;
 }
 
-// Two filters of a chain in the lanes of one register, the second a sample behind the
-// first; at the ends of a run only one of them may have a sample to take.
-struct ChainLanes : BiquadLanes
-{
-    using BiquadLanes::BiquadLanes;
-
-    // A step in which the first and the second filter move only where told; the lanes of one
-    // that does not move keep their state.
-    Lanes stepWhere (Lanes x, bool firstMoves, bool secondMoves)
-    {
-        using Moves = int __attribute__ ((vector_size (16)));
-        const auto a = firstMoves ? -1 : 0;
-        const auto b = secondMoves ? -1 : 0;
-        const Moves moves { a, a, b, b };
-        const auto before1 = s1, before2 = s2;
-        const auto y = step (x);
-        s1 = moves ? s1 : before1;
-        s2 = moves ? s2 : before2;
-        return y;
-    }
-};
-
 // Each of n base-rate values repeated factor times, once for each oversampled sample: the
 // saturation then reads whole vectors of them.
 template <int factor>
@@ -239,7 +217,7 @@ void CharacterStage::voice (float* left, float* right, int n)
     // four filters on both channels in two vector steps, and the last output leaves two
     // iterations after its input came in. A filter's lanes only move while they have a sample;
     // that matters in the two iterations at each end.
-    ChainLanes lows (lowShelf95, peak320), highs (peak3400, highShelf11k);
+    BiquadLanes lows (lowShelf95, peak320), highs (peak3400, highShelf11k);
     StereoBiquad post (emphasisPost);
     StereoSample x1 { dcState[0].x1, dcState[1].x1 };
     StereoSample y1 { dcState[0].y1, dcState[1].y1 };
