@@ -31,30 +31,23 @@ struct Detector
     void beginSubBlock (const Settings& settings);
 
     // The reduction in dB (before the compressor in/out fade) for one input pair after the
-    // input gain: the three steps below, in sample order.
-    float reductionDb (float xgL, float xgR) { return follow (levelDbOf (heldPeak (xgL, xgR))); }
+    // input gain: the three steps below on a single sample.
+    float reductionDb (float xgL, float xgR)
+    {
+        float level;
+        heldPeaks (&xgL, &xgR, &level, 1, [] (int, float, float) {});
+        level = levelDbOf (level);
+        constexpr float compressorIn = 1.0f;
+        float reduction;
+        follow (&level, &compressorIn, &reduction, 1);
+        return reduction;
+    }
 
     // The steps of reductionDb apart, so that a sub-block can run the level, which keeps no
     // state, on several samples at once between the two that do.
-    // The held peak of the side chain after one input pair.
-    float heldPeak (float xgL, float xgR)
-    {
-        auto sL = xgL;
-        auto sR = xgR;
-
-        if (scHpf.inUse())
-        {
-            sL = scHpf.filter.process (sL, 0);
-            sR = scHpf.filter.process (sR, 1);
-        }
-
-        hold (std::max (std::abs (sL), std::abs (sR)), scPeakHeld, scHoldCount, scHoldSamples);
-        return scPeakHeld;
-    }
-
-    // heldPeak over n input pairs, both channels of the high-pass in one vector register.
-    // tap (i, xgL, xgR) runs in the same loop, so that another follower of the input overlaps
-    // the high-pass's recurrence instead of waiting for it.
+    // The held peaks of the side chain after n input pairs, both channels of the high-pass in
+    // one vector register. tap (i, xgL, xgR) runs in the same loop, so that another follower
+    // of the input overlaps the high-pass's recurrence instead of waiting for it.
     template <typename Tap>
     void heldPeaks (const float* xgL, const float* xgR, float* held, int n, Tap&& tap)
     {
@@ -89,18 +82,8 @@ struct Detector
         return kwep::decibelsOf (std::max (floorLevel, held));
     }
 
-    // The static curve at one level, then both envelopes one sample on; returns the larger.
-    float follow (float levelDb)
-    {
-        const auto gr = qn48::staticGainReductionDb (levelDb - thresholdDb, curveShape);
-
-        grEnvFast = towards (grEnvFast, gr, attackCoef, releaseCoef);
-        grEnvSlow = towards (grEnvSlow, slowShare * gr, slowAttackCoef, slowReleaseCoef);
-
-        return std::max (grEnvFast, grEnvSlow);
-    }
-
-    // follow over n levels, each result times its compressor fade (1 in, 0 out).
+    // The static curve at each of n levels, then both envelopes one sample on; the larger,
+    // times its compressor fade (1 in, 0 out).
     void follow (const float* levelDb, const float* fade, float* grFaded, int n);
 
     DetectorHighPass scHpf;
