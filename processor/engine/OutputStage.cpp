@@ -102,7 +102,7 @@ void OutputStage::gains (bool autoMode, int phase, const float* loudIn, const fl
 {
     // The output loudness runs in the same loop as the ramp and the ceiling, so that the
     // three recurrences overlap; one run per stretch between grid lines, all in locals.
-    LoudnessRun loudness { *this, kShelfOut, kHighpassOut, loudOutMs };
+    LoudnessRun loudness { kShelfOut, kHighpassOut, loudOutMs, loudCoef };
 
     for (int start = 0; start < n;)
     {

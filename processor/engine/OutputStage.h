@@ -44,19 +44,25 @@ struct OutputStage
 
     void prepare (double sampleRate);
 
-    // A loudness as a sample loop runs it: a copy of the filters, whose state stays in
-    // registers, stepped there and then handed back.
+    // The K-weighted loudness of a pair as a sample loop runs it: a shelf and a high-pass on
+    // the mid signal, then a one-pole mean square, on a copy of the filters whose state stays
+    // in registers and is then handed back.
     struct LoudnessRun
     {
-        float step (float l, float r) { return meanSquare = stage.loudness (shelf, highPass, meanSquare, l, r); }
+        // The mean square after one more pair.
+        float step (float l, float r)
+        {
+            const auto z = highPass.process (shelf.process ((l + r) * 0.5f, 0), 0);
+            meanSquare = coef * meanSquare + (1.0f - coef) * z * z;
+            return meanSquare;
+        }
 
-        const OutputStage& stage;
         Biquad shelf, highPass;
-        float meanSquare;
+        float meanSquare, coef;
     };
 
     // The loudness of the input after the input gain.
-    LoudnessRun inputLoudness() const { return { *this, kShelfIn, kHighpassIn, loudInMs }; }
+    LoudnessRun inputLoudness() const { return { kShelfIn, kHighpassIn, loudInMs, loudCoef }; }
 
     void keepInputLoudness (const LoudnessRun& run)
     {
@@ -108,11 +114,5 @@ private:
     // The ceiling one sample on: the dry-peak memory and the ceiling's gain live in held and
     // gain, so that a block can run them in locals.
     float ceilingStep (float makeupGain, float linkedPeak, float dryPeak, float& held, float& gain) const;
-
-    float loudness (Biquad& shelf, Biquad& highPass, float meanSquare, float l, float r) const
-    {
-        const auto z = highPass.process (shelf.process ((l + r) * 0.5f, 0), 0);
-        return loudCoef * meanSquare + (1.0f - loudCoef) * z * z;
-    }
 };
 } // namespace td
