@@ -207,8 +207,19 @@ struct Kernels
     static void upTwice (Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR, int n)
     {
         Allpasses<L, Oversampler::FirstUpChain> first (st.firstUp);
+        auto i = 0;
 
-        for (int i = 0; i < n; ++i)
+        // Two frames a step: one load of each channel brings both in, and the four samples
+        // each channel gets leave in one store.
+        for (; i + 2 <= n; i += 2)
+        {
+            const auto frames = L::interleaveLow (L::loadPair (inL + i), L::loadPair (inR + i));
+            const auto early = first.run (L::lowPairTwice (frames));
+            const auto late = first.run (L::highPairTwice (frames));
+            L::storeEvensOdds (outL + 2 * i, outR + 2 * i, early, late);
+        }
+
+        for (; i < n; ++i)
             L::storePairsEvensOdds (outL + 2 * i, outR + 2 * i, first.run (L::pairTwice (inL[i], inR[i])));
 
         first.keep (st.firstUp);
