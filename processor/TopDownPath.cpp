@@ -156,6 +156,7 @@ void QN48AudioProcessor::processTopDown (juce::AudioBuffer<float>& buffer, int c
     publishWeightMeasure();
 }
 
+KWEP_VECTOR_CLONES
 void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffer, int channels, int position, int n)
 {
     auto& s = smoothers;

@@ -193,6 +193,7 @@ bool CharacterStage::retune (const ToneInputs& in, bool force)
 // The filters run on local copies of their state, with both channels in one vector
 // register: the state stays in registers instead of being reloaded after every store into
 // the samples (which might alias it), and each step serves the pair.
+KWEP_VECTOR_CLONES
 void CharacterStage::emphasise (float* left, float* right, int n)
 {
     StereoBiquad pre (emphasisPre);
@@ -207,6 +208,7 @@ void CharacterStage::emphasise (float* left, float* right, int n)
     pre.storeStateIn (emphasisPre);
 }
 
+KWEP_VECTOR_CLONES
 void CharacterStage::voice (float* left, float* right, int n)
 {
     using Lanes = BiquadLanes::Lanes;

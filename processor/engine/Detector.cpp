@@ -2,6 +2,8 @@
 
 #include "processor/engine/OnePole.h"
 
+#include "processor/engine/VectorClones.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,6 +67,7 @@ void Detector::beginSubBlock (const Settings& settings)
 
 // The loops keep the state in locals, so that the stores into the output do not make the
 // compiler reload it after every sample.
+KWEP_VECTOR_CLONES
 void Detector::follow (const float* levelDb, const float* fade, float* grFaded, int n)
 {
     const auto shape = curveShape;

@@ -1,6 +1,7 @@
 #include "processor/engine/HalfBandOversampler.h"
 
 #include "processor/engine/HalfBandLanes.h"
+#include "processor/engine/VectorClones.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -204,7 +205,7 @@ struct Kernels
 {
     using V = typename L::V;
 
-    static void upTwice (Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR, int n)
+    KWEP_LANE_INLINE static void upTwice (Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR, int n)
     {
         Allpasses<L, Oversampler::FirstUpChain> first (st.firstUp);
         auto i = 0;
@@ -228,7 +229,7 @@ struct Kernels
     // Both stages in one loop: each base-rate frame gives two frames at twice the rate, each
     // of those two at four times. The second stage runs one frame behind the first, so that
     // the two chains of one pass through the loop do not wait on each other.
-    static void upFourTimes (Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR, int n)
+    KWEP_LANE_INLINE static void upFourTimes (Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR, int n)
     {
         if (n <= 0)
             return;
@@ -257,7 +258,7 @@ struct Kernels
         second.keep (st.secondUp);
     }
 
-    static void downTwice (Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR, int n)
+    KWEP_LANE_INLINE static void downTwice (Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR, int n)
     {
         Allpasses<L, Oversampler::FirstDownChain> first (st.firstDown);
         auto held = L::load (st.firstDownHeld);
@@ -279,7 +280,7 @@ struct Kernels
     }
 
     // Both stages in one loop, the first stage one frame behind the second.
-    static void downFourTimes (Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR,
+    KWEP_LANE_INLINE static void downFourTimes (Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR,
                                int n)
     {
         if (n <= 0)
@@ -327,7 +328,7 @@ struct Kernels
         L::store (st.secondDownHeld, secondHeld);
     }
 
-    static void up (int stages, Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR, int n)
+    KWEP_LANE_INLINE static void up (int stages, Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR, int n)
     {
         if (stages == 2)
             upFourTimes (st, inL, inR, outL, outR, n);
@@ -335,7 +336,7 @@ struct Kernels
             upTwice (st, inL, inR, outL, outR, n);
     }
 
-    static void down (int stages, Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR,
+    KWEP_LANE_INLINE static void down (int stages, Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR,
                       int n)
     {
         if (stages == 2)
@@ -405,6 +406,7 @@ void HalfBandOversampler::reset() noexcept
     std::fill (upSamples.begin(), upSamples.end(), 0.0f);
 }
 
+KWEP_VECTOR_CLONES
 juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<const float>& input) noexcept
 {
     const auto n = juce::jmin (static_cast<int> (input.getNumSamples()), capacity);
@@ -421,6 +423,7 @@ juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::
     return juce::dsp::AudioBlock<float> (upChannels.data(), (size_t) channels, (size_t) (n * factor));
 }
 
+KWEP_VECTOR_CLONES
 void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& output) noexcept
 {
     const auto n = juce::jmin (static_cast<int> (output.getNumSamples()), capacity);

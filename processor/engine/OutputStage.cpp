@@ -4,6 +4,8 @@
 #include "processor/engine/OnePole.h"
 #include "processor/engine/StateInputBound.h"
 
+#include "processor/engine/VectorClones.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -97,6 +99,7 @@ float OutputStage::ceilingStep (float makeupGain, float linkedPeak, float dryPea
     return gain;
 }
 
+KWEP_VECTOR_CLONES
 void OutputStage::gains (bool autoMode, int phase, const float* loudIn, const float* oL, const float* oR,
                          const float* linkedPeak, const float* dryPeak, float* makeup, float* ceiling, int n)
 {
