@@ -121,6 +121,7 @@ void glide (Engine& e, int n)
 // sample i of the chunk, delayed, is line[i], and afterwards the newest lookahead samples move
 // to the front. The delayed samples are read as one whole chunk, past n where the line holds
 // older samples nobody reads, so that the copy has a fixed length.
+KWEP_VECTOR_CLONES
 void lookAhead (std::vector<float>& line, int lookahead, const float* x, const ChunkSignal& gain, ChunkSignal& gained,
                 ChunkSignal& delayed, int n)
 {
@@ -230,6 +231,7 @@ float speedTargetOf (float crestPeak, float crestMs)
 // speed toward its target; between readings the speed holds. Read apart from the envelope,
 // whose loop then carries no logarithm; the readings' targets do not depend on each other,
 // so they are all taken before the glide.
+KWEP_VECTOR_CLONES
 void readCrest (Engine& e, Detection& d, int n)
 {
     constexpr auto mostReadings = static_cast<size_t> (kwep::gridLength) / crestStride;
@@ -389,6 +391,7 @@ float followLift (Engine& e, Detection& d, int n, const BlockSettings& s, const 
 
 // The transient measure, the gate, the upward curve, the fade-in, focus and the lift
 // ballistics over one chunk. Returns the chunk's largest lift.
+KWEP_VECTOR_CLONES
 float lift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
 {
     followTransientAndGate (e, d, n, s, c);
@@ -544,6 +547,7 @@ void mixOut (const Engine& e, const ChunkSettings& set, const ChunkSignal& delay
 }
 
 template <bool stereo>
+KWEP_VECTOR_CLONES
 float runPasses (Engine& e, float* left, float* right, int n, const BlockSettings& s, const ChunkCoefficients& c)
 {
     const auto warmInUse = inUse (e.warm, e.warmLowpass, e.warmShelf);
