@@ -1,12 +1,15 @@
 # Compiler flags and JUCE module settings shared by the plug-in, the tests and the benchmarks.
 
 # Frame pointers everywhere: the stall describer walks them, and profilers read them.
-# No -ffast-math: the input cleaning must see NaN and Inf.
+# No -ffast-math: the input cleaning must see NaN and Inf. No contraction into fused
+# multiply-add: the engines' vector builds for wider instruction sets (some of which bring
+# FMA) must round every operation as the baseline build does.
 add_library(kwep_flags INTERFACE)
 target_compile_options(kwep_flags INTERFACE
     -fno-omit-frame-pointer
     -mno-omit-leaf-frame-pointer
-    -fno-fast-math)
+    -fno-fast-math
+    -ffp-contract=off)
 
 # JUCE settings used by every target that compiles JUCE modules.
 set(KWEP_JUCE_DEFINITIONS

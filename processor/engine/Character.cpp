@@ -60,7 +60,30 @@ void spread (const float* base, int n, float* oversampled)
 // constants of each sample. The weight measure's energies add up in one partial sum per lane,
 // so that the adds do not wait on each other; a sample without drive passes unchanged and
 // adds nothing.
-KWEP_VECTOR_CLONES
+// The saturation of one vector of oversampled samples in place: the sum of each lane's
+// change and output energies is returned in diff and out.
+template <typename F>
+KWEP_LANE_INLINE void saturateLanes (float* samples, float bias, const float* drive, const float* biasTanh,
+                                     const float* norm, F& diff, F& out)
+{
+    const auto load = [] (const float* values)
+    {
+        F v;
+        std::memcpy (&v, values, sizeof (v));
+        return v;
+    };
+
+    const auto x = load (samples);
+    const auto d = load (drive);
+    const auto t = tanhLanes (d * (bias + x));
+    const auto active = d > 0.0f;
+    const auto y = active ? (t - load (biasTanh)) * load (norm) : x;
+    diff = (y - x) * (y - x);
+    out = active ? y * y : F {};
+    std::memcpy (samples, &y, sizeof (y));
+}
+
+KWEP_WIDE_VECTOR_CLONES
 void saturateSamples (float* samples, int count, float bias, const float* drive, const float* biasTanh,
                       const float* norm, Floats8& diffSums, Floats8& outSums)
 {
@@ -68,23 +91,27 @@ void saturateSamples (float* samples, int count, float bias, const float* drive,
     auto out = outSums;
     auto j = 0;
 
-    const auto load = [] (const float* values)
+    // Sixteen samples a step; their energies join the eight partial sums in the order the
+    // eight-sample step adds them, so that every build gives the same sums.
+    for (; j + 16 <= count; j += 16)
     {
-        Floats8 v;
-        std::memcpy (&v, values, sizeof (v));
-        return v;
-    };
+        Floats16 d16, o16;
+        saturateLanes (samples + j, bias, drive + j, biasTanh + j, norm + j, d16, o16);
+        Floats8 halves[4];
+        std::memcpy (halves, &d16, sizeof (d16));
+        std::memcpy (halves + 2, &o16, sizeof (o16));
+        diff += halves[0];
+        diff += halves[1];
+        out += halves[2];
+        out += halves[3];
+    }
 
     for (; j + 8 <= count; j += 8)
     {
-        const auto x = load (samples + j);
-        const auto d = load (drive + j);
-        const auto t = tanhLanes (d * (bias + x));
-        const auto active = d > 0.0f;
-        const auto y = active ? (t - load (biasTanh + j)) * load (norm + j) : x;
-        diff += (y - x) * (y - x);
-        out += active ? y * y : Floats8 {};
-        std::memcpy (samples + j, &y, sizeof (y));
+        Floats8 d8, o8;
+        saturateLanes (samples + j, bias, drive + j, biasTanh + j, norm + j, d8, o8);
+        diff += d8;
+        out += o8;
     }
 
     // The last samples that fill no vector, each in the lane it would take in one.

@@ -10,6 +10,16 @@
  #define KWEP_VECTOR_CLONES
 #endif
 
+// For the few functions whose loops are wide enough to fill AVX-512 registers: a third build,
+// picked where the processor has AVX-512. Fused multiply-add comes with AVX-512; the project
+// builds with contraction off (-ffp-contract=off), so this build too rounds every operation
+// as written and gives the same values as the others.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__)
+ #define KWEP_WIDE_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+#else
+ #define KWEP_WIDE_VECTOR_CLONES
+#endif
+
 // For the helpers that such a function calls with vectors: they must be inlined into it. A
 // vector passed by value between code built for different instruction sets travels in
 // different registers, so an out-of-line copy of the baseline build would read garbage when

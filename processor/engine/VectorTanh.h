@@ -16,6 +16,9 @@ namespace td
 // gives exactly what the same code gives on a float.
 using Floats8 = float __attribute__ ((vector_size (32)));
 
+// Sixteen floats: one AVX-512 register, or several narrower ones.
+using Floats16 = float __attribute__ ((vector_size (64)));
+
 // The functions below take and return Floats8 by value. They are always inlined into their
 // caller (see VectorClones.h), so the calling convention GCC warns about is never used.
 #pragma GCC diagnostic push
@@ -37,6 +40,13 @@ struct BitsOfType<Floats8>
 {
     using type = std::uint32_t __attribute__ ((vector_size (32)));
     using signedType = std::int32_t __attribute__ ((vector_size (32)));
+};
+
+template <>
+struct BitsOfType<Floats16>
+{
+    using type = std::uint32_t __attribute__ ((vector_size (64)));
+    using signedType = std::int32_t __attribute__ ((vector_size (64)));
 };
 
 template <typename F>
@@ -98,8 +108,17 @@ KWEP_LANE_INLINE std::uint32_t negativeLanes (Floats8 v)
 #endif
 }
 
+KWEP_LANE_INLINE std::uint32_t negativeLanes (Floats16 v)
+{
+    Floats8 halves[2];
+    std::memcpy (halves, &v, sizeof (halves));
+    return negativeLanes (halves[0]) | (negativeLanes (halves[1]) << 8);
+}
+
 KWEP_LANE_INLINE bool allNegative (Floats8 v) { return negativeLanes (v) == 0xffu; }
 KWEP_LANE_INLINE bool noneNegative (Floats8 v) { return negativeLanes (v) == 0u; }
+KWEP_LANE_INLINE bool allNegative (Floats16 v) { return negativeLanes (v) == 0xffffu; }
+KWEP_LANE_INLINE bool noneNegative (Floats16 v) { return negativeLanes (v) == 0u; }
 
 constexpr float saturatedAbove = 10.0f;
 constexpr float polynomialBelow = 0.55f;
