@@ -36,6 +36,18 @@ add_executable(kwep_write_reference "${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/Wri
 kwep_use_plugin_library(kwep_write_reference)
 target_link_libraries(kwep_write_reference PRIVATE kwep_test_support)
 
+# Every vector build of the engines gives the native build's output to the bit: the writer runs
+# again under an emulator that shows it a baseline processor, and one with AVX2 but no AVX-512.
+# A sanitizer's run-time does not work under the emulator, so sanitized builds leave this out.
+if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    foreach(cpu IN ITEMS qemu64 Haswell)
+        add_test(NAME VectorBuilds.${cpu}
+                 COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/compare-vector-builds.sh"
+                         $<TARGET_FILE:kwep_write_reference> ${cpu})
+        set_tests_properties(VectorBuilds.${cpu} PROPERTIES LABELS unit SKIP_RETURN_CODE 77)
+    endforeach()
+endif()
+
 include(TestHost)
 
 # ThreadSanitizer run of the lock-free hand-overs between the audio thread and the editor.

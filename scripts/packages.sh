@@ -13,6 +13,8 @@ TEST_PACKAGES=(
     libgtest-dev libgmock-dev
     xvfb xauth x11-utils fonts-dejavu-core
     locales
+    # Runs the engines' baseline and AVX2 builds on any x86-64 processor.
+    qemu-user
 )
 
 # scripts/screenshot: ImageMagick captures the virtual screen; Python makes the window-manager
