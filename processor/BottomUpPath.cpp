@@ -41,7 +41,7 @@ struct ChannelLevels
 // so that the additions need not wait for each other; the last few samples join the first
 // partial sum. The peak is the metered largest magnitude: bounding and a gain of 0 or more
 // keep the order.
-KWEP_VECTOR_CLONES
+KWEP_WIDE_VECTOR_CLONES
 ChannelLevels measureChannel (float* samples, int numSamples, float gain, bool clip)
 {
     using Floats = float __attribute__ ((vector_size (16)));

@@ -121,7 +121,7 @@ void glide (Engine& e, int n)
 // sample i of the chunk, delayed, is line[i], and afterwards the newest lookahead samples move
 // to the front. The delayed samples are read as one whole chunk, past n where the line holds
 // older samples nobody reads, so that the copy has a fixed length.
-KWEP_VECTOR_CLONES
+KWEP_WIDE_VECTOR_CLONES
 void lookAhead (std::vector<float>& line, int lookahead, const float* x, const ChunkSignal& gain, ChunkSignal& gained,
                 ChunkSignal& delayed, int n)
 {
@@ -231,7 +231,7 @@ float speedTargetOf (float crestPeak, float crestMs)
 // speed toward its target; between readings the speed holds. Read apart from the envelope,
 // whose loop then carries no logarithm; the readings' targets do not depend on each other,
 // so they are all taken before the glide.
-KWEP_VECTOR_CLONES
+KWEP_WIDE_VECTOR_CLONES
 void readCrest (Engine& e, Detection& d, int n)
 {
     constexpr auto mostReadings = static_cast<size_t> (kwep::gridLength) / crestStride;
@@ -265,7 +265,7 @@ void readCrest (Engine& e, Detection& d, int n)
 // The level in dB and the transient candidate: how far the envelope jumped above its slowly
 // rising copy, 0 at a jump of 2 dB, 1 from 8 dB. Sample by sample independent, so the loop
 // runs on several samples at once.
-KWEP_VECTOR_CLONES
+KWEP_WIDE_VECTOR_CLONES
 void measureLevels (Detection& d, int n)
 {
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
@@ -312,7 +312,7 @@ void followTransientAndGate (Engine& e, Detection& d, int n, const BlockSettings
 // The lift each sample aims at (the upward curve, the fade-in above the gate level and
 // focus) and the coefficients that carry the lift toward it. Sample by sample independent, so
 // the loop runs on several samples at once; written as selects for the same reason.
-KWEP_VECTOR_CLONES
+KWEP_WIDE_VECTOR_CLONES
 void liftTargets (Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
 {
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
@@ -391,7 +391,7 @@ float followLift (Engine& e, Detection& d, int n, const BlockSettings& s, const 
 
 // The transient measure, the gate, the upward curve, the fade-in, focus and the lift
 // ballistics over one chunk. Returns the chunk's largest lift.
-KWEP_VECTOR_CLONES
+KWEP_WIDE_VECTOR_CLONES
 float lift (Engine& e, Detection& d, int n, const BlockSettings& s, const ChunkCoefficients& c)
 {
     followTransientAndGate (e, d, n, s, c);
@@ -419,7 +419,7 @@ void countLevels (Engine& e, const Detection& d, int n)
 
 // The part of the delayed signal to add, per sample: 10^(lift/20) - 1. Sample by sample
 // independent, so the loop runs on several samples at once.
-KWEP_VECTOR_CLONES
+KWEP_WIDE_VECTOR_CLONES
 void liftFactors (const ChunkSignal& liftDb, ChunkSignal& factor, int n)
 {
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
@@ -547,7 +547,7 @@ void mixOut (const Engine& e, const ChunkSettings& set, const ChunkSignal& delay
 }
 
 template <bool stereo>
-KWEP_VECTOR_CLONES
+KWEP_WIDE_VECTOR_CLONES
 float runPasses (Engine& e, float* left, float* right, int n, const BlockSettings& s, const ChunkCoefficients& c)
 {
     const auto warmInUse = inUse (e.warm, e.warmLowpass, e.warmShelf);
