@@ -1,7 +1,5 @@
 #pragma once
 
-#include <algorithm>
-#include <cmath>
 
 namespace td
 {
@@ -9,49 +7,24 @@ namespace td
 // squares of the input after the input gain and of the processed output before the bypass.
 struct SubBlockMeters
 {
-    void reduction (float grFaded)
-    {
-        grMax = std::max (grMax, grFaded);
-    }
+    // The largest of n reductions.
+    void reductions (const float* grFaded, int n);
 
-    void input (float xgL, float xgR)
-    {
-        inPeak = std::max (inPeak, std::max (std::abs (xgL), std::abs (xgR)));
-        inSum[0] += static_cast<double> (xgL) * xgL;
-        inSum[1] += static_cast<double> (xgR) * xgR;
-    }
-
-    void output (float yL, float yR)
-    {
-        outPeak = std::max (outPeak, std::max (std::abs (yL), std::abs (yR)));
-        outSum[0] += static_cast<double> (yL) * yL;
-        outSum[1] += static_cast<double> (yR) * yR;
-    }
-
-    // The same over n samples.
-    void reductions (const float* grFaded, int n)
-    {
-        for (int i = 0; i < n; ++i)
-            reduction (grFaded[i]);
-    }
-
-    void inputs (const float* xgL, const float* xgR, int n)
-    {
-        for (int i = 0; i < n; ++i)
-            input (xgL[i], xgR[i]);
-    }
-
-    void outputs (const float* yL, const float* yR, int n)
-    {
-        for (int i = 0; i < n; ++i)
-            output (yL[i], yR[i]);
-    }
+    // The peak and the sums of squares of n pairs of the input and of the output.
+    void inputs (const float* xgL, const float* xgR, int n) { measurePairs (xgL, xgR, n, inPeak, inSum); }
+    void outputs (const float* yL, const float* yR, int n) { measurePairs (yL, yR, n, outPeak, outSum); }
 
     float grMax = 0.0f;
     float inPeak = 0.0f;
     float outPeak = 0.0f;
     double inSum[2] {};
     double outSum[2] {};
+
+private:
+    // Raises peak to the largest magnitude of both channels and adds each channel's squares to
+    // its sum. The squares add up in four partial sums (samples 4k, 4k + 1, ...) so that the
+    // additions need not wait for each other.
+    static void measurePairs (const float* left, const float* right, int n, float& peak, double* sums);
 };
 
 // What the weight measure reads with nothing saturated.
