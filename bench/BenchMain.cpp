@@ -120,13 +120,13 @@ private:
                     return find ("bottomUpRealTimeFactor" + suffixFor (rate, b) + "/colour:" + std::to_string (colour));
                 };
 
-                const double factors[] = { factorOf (block, 0), factorOf (block, 1), factorOf (block, 2) };
-                const auto slowest = std::min ({ factors[0], factors[1], factors[2] });
+                const double byColour[] = { factorOf (block, 0), factorOf (block, 1), factorOf (block, 2) };
+                const auto slowest = std::min ({ byColour[0], byColour[1], byColour[2] });
 
                 if (slowest <= 0.0)
                     continue;
 
-                std::printf ("%8d %6d %10.0f %10.0f %10.0f", rate, block, factors[0], factors[1], factors[2]);
+                std::printf ("%8d %6d %10.0f %10.0f %10.0f", rate, block, byColour[0], byColour[1], byColour[2]);
                 const auto bare = find ("bareOversampler" + suffixFor (rate, 512));
 
                 if (rate == 48000 && block == 512 && bare > 0.0)
@@ -141,7 +141,7 @@ private:
 
                     for (int colour = 0; colour < 3; ++colour)
                         if (factorOf (512, colour) > 0.0)
-                            worst = std::max (worst, 1.0 - factors[colour] / factorOf (512, colour));
+                            worst = std::max (worst, 1.0 - byColour[colour] / factorOf (512, colour));
 
                     std::printf (" %9.1f%% %8s", 100.0 * worst, verdict (worst <= smallBlockSlowdownAim));
                 }
