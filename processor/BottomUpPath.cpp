@@ -37,26 +37,27 @@ struct ChannelLevels
 // The largest |x g| and the sum of (x g)^2 over one channel, with g not negative; with clip,
 // each sample is first clipped to the output limit in place (min, then max, as the
 // framework's vector clip does), so that the output is clipped and measured in one pass. The
-// sum runs in four interleaved partial sums (samples 4k, 4k + 1, ...), held in one vector,
+// sum runs in eight interleaved partial sums (samples 8k, 8k + 1, ...), held in one vector,
 // so that the additions need not wait for each other; the last few samples join the first
 // partial sum. The peak is the metered largest magnitude: bounding and a gain of 0 or more
 // keep the order.
 KWEP_WIDE_VECTOR_CLONES
 ChannelLevels measureChannel (float* samples, int numSamples, float gain, bool clip)
 {
-    using Floats = float __attribute__ ((vector_size (16)));
-    using Doubles = double __attribute__ ((vector_size (32)));
-    using Bits = std::int32_t __attribute__ ((vector_size (16)));
+    constexpr int lanes = 8;
+    using Floats = float __attribute__ ((vector_size (4 * lanes)));
+    using Doubles = double __attribute__ ((vector_size (8 * lanes)));
+    using Bits = std::int32_t __attribute__ ((vector_size (4 * lanes)));
 
-    const Floats low { -bu::outputLimit, -bu::outputLimit, -bu::outputLimit, -bu::outputLimit };
-    const Floats high { bu::outputLimit, bu::outputLimit, bu::outputLimit, bu::outputLimit };
-    const Floats gains { gain, gain, gain, gain };
-    const Bits magnitudeBits { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
+    const Floats low = Floats {} - bu::outputLimit;
+    const Floats high = Floats {} + bu::outputLimit;
+    const Floats gains = Floats {} + gain;
+    const Bits magnitudeBits = Bits {} + 0x7fffffff;
     Doubles partial {};
     Floats largest {};
     int i = 0;
 
-    for (; i + 4 <= numSamples; i += 4)
+    for (; i + lanes <= numSamples; i += lanes)
     {
         Floats x;
         std::memcpy (&x, samples + i, sizeof (x));
@@ -75,7 +76,11 @@ ChannelLevels measureChannel (float* samples, int numSamples, float gain, bool c
         partial += m * m;
     }
 
-    auto largestMagnitude = std::max ({ largest[0], largest[1], largest[2], largest[3] });
+    auto largestMagnitude = 0.0f;
+
+    for (int lane = 0; lane < lanes; ++lane)
+        largestMagnitude = std::max (largestMagnitude, largest[lane]);
+
     auto first = partial[0];
 
     for (; i < numSamples; ++i)
@@ -88,7 +93,8 @@ ChannelLevels measureChannel (float* samples, int numSamples, float gain, bool c
         first += x * x;
     }
 
-    return { metered (largestMagnitude, gain), (first + partial[1]) + (partial[2] + partial[3]) };
+    return { metered (largestMagnitude, gain),
+             ((first + partial[1]) + (partial[2] + partial[3])) + ((partial[4] + partial[5]) + (partial[6] + partial[7])) };
 }
 
 // With clip, the samples are clipped to the output limit as they are measured.
