@@ -25,6 +25,22 @@ int runningWarmupThreads()
     return count;
 }
 
+// Whether every warm-up thread has left within about timeoutMs. Stopping a juce::Thread waits
+// for its run() to return; the system thread still finishes its exit a moment later, longer on
+// a loaded machine, and stays listed until then.
+bool warmupThreadsGoneWithin (int timeoutMs)
+{
+    for (int waited = 0; runningWarmupThreads() > 0; ++waited)
+    {
+        if (waited >= timeoutMs)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
 double millisecondsToDestroy (std::unique_ptr<QN48AudioProcessor>& processor)
 {
     const auto t0 = juce::Time::getMillisecondCounterHiRes();
@@ -72,7 +88,7 @@ TEST (PanelFonts, NoWarmUpCodeRunsOnceTheLastProcessorIsGone)
     {
         auto processor = std::make_unique<QN48AudioProcessor>();
         processor.reset();
-        EXPECT_EQ (runningWarmupThreads(), 0) << "round " << round;
+        EXPECT_TRUE (warmupThreadsGoneWithin (10000)) << "round " << round;
     }
 }
 
