@@ -84,7 +84,8 @@ struct Sse2Lanes
     static V lowPairs (V a, V b) { return _mm_movelh_ps (a, b); }
     static V interleaveLow (V a, V b) { return _mm_unpacklo_ps (a, b); }
     static V interleaveHigh (V a, V b) { return _mm_unpackhi_ps (a, b); }
-    static V loadPair (const float* p) { return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p))); }
+    // Any float address will do: the pair need not sit on an 8-byte boundary.
+    static V loadPair (const float* p) { return _mm_castsi128_ps (_mm_loadu_si64 (p)); }
     static V directThenDelayed (V a, V b) { return _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 2, 1, 0)); }
 
     static void storeEvensOdds (float* evens, float* odds, V a, V b)
