@@ -56,10 +56,6 @@ void spread (const float* base, int n, float* oversampled)
             oversampled[k * factor + m] = base[k];
 }
 
-// The saturation of count oversampled samples of one channel in place, with the curve's
-// constants of each sample. The weight measure's energies add up in one partial sum per lane,
-// so that the adds do not wait on each other; a sample without drive passes unchanged and
-// adds nothing.
 // The saturation of one vector of oversampled samples in place: the sum of each lane's
 // change and output energies is returned in diff and out.
 template <typename F>
@@ -83,6 +79,10 @@ KWEP_LANE_INLINE void saturateLanes (float* samples, float bias, const float* dr
     std::memcpy (samples, &y, sizeof (y));
 }
 
+// The saturation of count oversampled samples of one channel in place, with the curve's
+// constants of each sample. The weight measure's energies add up in one partial sum per lane,
+// so that the adds do not wait on each other; a sample without drive passes unchanged and
+// adds nothing.
 KWEP_WIDE_VECTOR_CLONES
 void saturateSamples (float* samples, int count, float bias, const float* drive, const float* biasTanh,
                       const float* norm, Floats8& diffSums, Floats8& outSums)

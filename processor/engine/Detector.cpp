@@ -1,7 +1,6 @@
 #include "processor/engine/Detector.h"
 
 #include "processor/engine/OnePole.h"
-
 #include "processor/engine/VectorClones.h"
 
 #include <algorithm>

@@ -3,7 +3,6 @@
 #include "processor/engine/FilterDesign.h"
 #include "processor/engine/OnePole.h"
 #include "processor/engine/StateInputBound.h"
-
 #include "processor/engine/VectorClones.h"
 
 #include <algorithm>

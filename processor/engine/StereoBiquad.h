@@ -24,14 +24,6 @@ struct StereoBiquad
         f.s2[1] = s2[1];
     }
 
-    // A mono stream runs its one channel in the left lane; the record's right channel keeps
-    // its state.
-    void storeLeftStateIn (Biquad& f) const
-    {
-        f.s1[0] = s1[0];
-        f.s2[0] = s2[0];
-    }
-
     StereoSample process (StereoSample x) { return biquadStep (x, b0, b1, b2, a1, a2, s1, s2); }
 
     float b0, b1, b2, a1, a2;

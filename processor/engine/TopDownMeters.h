@@ -1,6 +1,5 @@
 #pragma once
 
-
 namespace td
 {
 // What one Top Down sub-block shows the meters: its largest reduction, the peaks and sums of
