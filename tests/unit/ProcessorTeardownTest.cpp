@@ -2,6 +2,7 @@
 #include "editor/kit/Fonts.h"
 #include "processor/ParameterIds.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/PanelTestKit.h"
 #include "tests/support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,10 @@ TEST (ProcessorTeardown, WaitsForALatencyReportRunningOnTheMessageThread)
         SlowHost host;
         auto harness = std::make_unique<kweptest::ProcessorHarness> (2);
         harness->prepare (48000.0, 64);
+
+        // A destructor also waits (up to three seconds) for a font warm-up still running, which
+        // a loaded machine can stretch past this test's patience; that wait is not under test.
+        ASSERT_TRUE (kweptest::waitForWarmFonts (10000)) << "round " << round;
         harness->processor().addListener (&host);
         harness->set (qn48::ids::mode, 1.0f);
         harness->processCopies (kweptest::Signal (64, 0.0f), 64);
