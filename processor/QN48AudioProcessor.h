@@ -170,7 +170,7 @@ public:
     // One grid period of the Top Down path: the wet and delayed dry pairs and per-sample values.
     juce::AudioBuffer<float> wetBuffer;
     juce::AudioBuffer<float> dryBuffer;
-    std::array<float, kwep::gridLength> grMixDbBuf {}, weightBuf {}, driveBuf {}, biasTanhBuf {}, normBuf {}, loudInBuf {};
+    std::array<float, kwep::gridLength> grMixDbBuf {}, weightBuf {}, driveBuf {}, biasTanhBuf {}, normBuf {};
     std::array<float, kwep::gridLength> linkGainBuf {};
     td::DryDelay dryPath;
     td::Controls smoothers;

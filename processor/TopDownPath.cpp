@@ -34,22 +34,27 @@ void levelsDbOf (float* held, int n)
         held[i] = td::Detector::levelDbOf (held[i]);
 }
 
-// The input after the input gain, bounded for the states that follow.
+// The input after the input gain, bounded for the states that follow, and its mid signal for
+// the input loudness. The outputs are work buffers of their own (restrict): a loop with this
+// many arrays is otherwise left scalar, for want of room to check every pair for overlap.
 KWEP_VECTOR_CLONES
-void boundedInputs (const float* inL, const float* inR, const float* gain, float* xgL, float* xgR, int n)
+void boundedInputs (const float* inL, const float* inR, const float* gain, float* __restrict xgL,
+                    float* __restrict xgR, float* __restrict mid, int n)
 {
     for (int i = 0; i < n; ++i)
     {
         xgL[i] = kwep::boundedForState (inL[i]) * gain[i];
         xgR[i] = kwep::boundedForState (inR[i]) * gain[i];
+        mid[i] = td::OutputStage::midOf (xgL[i], xgR[i]);
     }
 }
 
 // The gain that undoes the delayed input gain, and the peaks the ceiling compares: the
-// processed peak after that gain and the dry peak.
+// processed peak after that gain and the dry peak. Outputs of their own, as above.
 KWEP_VECTOR_CLONES
 void linkedPeaks (const float* oL, const float* oR, const float* dryL, const float* dryR, const float* delayedGain,
-                  const float* linkAmount, float* link, float* linkedPeak, float* dryPeak, int n)
+                  const float* linkAmount, float* __restrict link, float* __restrict linkedPeak,
+                  float* __restrict dryPeak, int n)
 {
     for (int i = 0; i < n; ++i)
     {
@@ -119,7 +124,7 @@ void QN48AudioProcessor::prepareTopDown()
     wetBuffer.clear();
     dryBuffer.clear();
 
-    for (auto* buf : { &grMixDbBuf, &weightBuf, &driveBuf, &biasTanhBuf, &normBuf, &loudInBuf })
+    for (auto* buf : { &grMixDbBuf, &weightBuf, &driveBuf, &biasTanhBuf, &normBuf })
         buf->fill (0.0f);
 
     linkGainBuf.fill (1.0f);
@@ -187,7 +192,7 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
     // once.
     using Lane = std::array<float, kwep::gridLength>;
     Lane inGain, mixAmount, compressFade, linkAmount, outGain, bypassFade;
-    Lane level, grFaded, linkGain, linkedPeak, dryPeak, makeup, ceiling;
+    Lane midIn, level, grFaded, linkGain, linkedPeak, dryPeak, makeup, ceiling;
 
     td::nextValues (s.inGainSmooth, inGain.data(), n);
     td::nextValues (s.mixSmooth, mixAmount.data(), n);
@@ -202,14 +207,9 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
     dryPath.run (inL, inR, inGain.data(), dryL, dryR, linkGainBuf.data(), n);
 
     // The dry delay took the input whole; everything after it keeps state.
-    boundedInputs (inL, inR, inGain.data(), wetL, wetR, n);
+    boundedInputs (inL, inR, inGain.data(), wetL, wetR, midIn.data(), n);
 
-    auto loudIn = outputStage.inputLoudness();
-    detector.heldPeaks (wetL, wetR, level.data(), n, [&] (int i, float xgL, float xgR)
-    {
-        loudInBuf[static_cast<size_t> (i)] = loudIn.step (xgL, xgR);
-    });
-    outputStage.keepInputLoudness (loudIn);
+    detector.heldPeaks (wetL, wetR, level.data(), n);
     meters.inputs (wetL, wetR, n);
 
     levelsDbOf (level.data(), n);
@@ -229,7 +229,7 @@ void QN48AudioProcessor::processTopDownSubBlock (juce::AudioBuffer<float>& buffe
     character.voice (wetL, wetR, n);
     linkedPeaks (wetL, wetR, dryL, dryR, linkGainBuf.data(), linkAmount.data(), linkGain.data(), linkedPeak.data(),
                  dryPeak.data(), n);
-    outputStage.gains (autoMode, phase, loudInBuf.data(), wetL, wetR, linkedPeak.data(), dryPeak.data(),
+    outputStage.gains (autoMode, phase, midIn.data(), wetL, wetR, linkedPeak.data(), dryPeak.data(),
                        makeup.data(), ceiling.data(), n);
 
     // The processed output before the bypass, in place.

@@ -35,7 +35,7 @@ struct Detector
     float reductionDb (float xgL, float xgR)
     {
         float level;
-        heldPeaks (&xgL, &xgR, &level, 1, [] (int, float, float) {});
+        heldPeaks (&xgL, &xgR, &level, 1);
         level = levelDbOf (level);
         constexpr float compressorIn = 1.0f;
         float reduction;
@@ -46,10 +46,8 @@ struct Detector
     // The steps of reductionDb apart, so that a sub-block can run the level, which keeps no
     // state, on several samples at once between the two that do.
     // The held peaks of the side chain after n input pairs, both channels of the high-pass in
-    // one vector register. tap (i, xgL, xgR) runs in the same loop, so that another follower
-    // of the input overlaps the high-pass's recurrence instead of waiting for it.
-    template <typename Tap>
-    void heldPeaks (const float* xgL, const float* xgR, float* held, int n, Tap&& tap)
+    // one vector register.
+    void heldPeaks (const float* xgL, const float* xgR, float* held, int n)
     {
         StereoBiquad hpf (scHpf.filter);
         const auto filtered = scHpf.inUse();
@@ -58,7 +56,6 @@ struct Detector
 
         for (int i = 0; i < n; ++i)
         {
-            tap (i, xgL[i], xgR[i]);
             auto s = StereoSample { xgL[i], xgR[i] };
 
             if (filtered)

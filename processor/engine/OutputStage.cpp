@@ -99,12 +99,12 @@ float OutputStage::ceilingStep (float makeupGain, float linkedPeak, float dryPea
 }
 
 KWEP_VECTOR_CLONES
-void OutputStage::gains (bool autoMode, int phase, const float* loudIn, const float* oL, const float* oR,
+void OutputStage::gains (bool autoMode, int phase, const float* midIn, const float* oL, const float* oR,
                          const float* linkedPeak, const float* dryPeak, float* makeup, float* ceiling, int n)
 {
-    // The output loudness runs in the same loop as the ramp and the ceiling, so that the
-    // three recurrences overlap; one run per stretch between grid lines, all in locals.
-    LoudnessRun loudness { kShelfOut, kHighpassOut, loudOutMs, loudCoef };
+    // Both loudness measures run in the same loop as the ramp and the ceiling, so that the
+    // recurrences overlap; one run per stretch between grid lines, all in locals.
+    LoudnessPair loudness (*this);
 
     for (int start = 0; start < n;)
     {
@@ -112,10 +112,10 @@ void OutputStage::gains (bool autoMode, int phase, const float* loudIn, const fl
         const auto end = std::min (n, start + makeupInterval - offset);
 
         // The update on a grid line reads the loudness after its own sample.
-        const auto firstLoudness = loudness.step (oL[start], oR[start]);
+        const auto first = loudness.step (StereoSample { midIn[start], midOf (oL[start], oR[start]) });
 
         if (offset == 0)
-            updateMakeup (autoMode, loudIn[start], firstLoudness);
+            updateMakeup (autoMode, first[0], first[1]);
 
         auto gain = autoMakeupGain;
         auto held = dryPeakHeld;
@@ -133,7 +133,7 @@ void OutputStage::gains (bool autoMode, int phase, const float* loudIn, const fl
 
         for (int i = start + 1; i < end; ++i)
         {
-            loudness.step (oL[i], oR[i]);
+            loudness.step (StereoSample { midIn[i], midOf (oL[i], oR[i]) });
             rampAndCeiling (i);
         }
 
@@ -143,8 +143,6 @@ void OutputStage::gains (bool autoMode, int phase, const float* loudIn, const fl
         start = end;
     }
 
-    kShelfOut = loudness.shelf;
-    kHighpassOut = loudness.highPass;
-    loudOutMs = loudness.meanSquare;
+    loudness.storeIn (*this);
 }
 } // namespace td

@@ -3,6 +3,7 @@
 #include "processor/engine/Biquad.h"
 #include "processor/engine/FastMath.h"
 #include "processor/engine/ParameterGain.h"
+#include "processor/engine/StereoBiquad.h"
 
 #include <algorithm>
 
@@ -44,41 +45,51 @@ struct OutputStage
 
     void prepare (double sampleRate);
 
-    // The K-weighted loudness of a pair as a sample loop runs it: a shelf and a high-pass on
-    // the mid signal, then a one-pole mean square, on a copy of the filters whose state stays
-    // in registers and is then handed back.
-    struct LoudnessRun
+    // The K-weighted loudness of the input (after the input gain) and of the processed signal,
+    // side by side in the two lanes of one vector register, as a sample loop runs them: a shelf
+    // and a high-pass on each mid signal, then a one-pole mean square. The filters' state is
+    // copied into registers and handed back at the end. Each lane's operations are those of a
+    // single filter, so each loudness is the same to the bit as on its own.
+    struct LoudnessPair
     {
-        // The mean square after one more pair.
-        float step (float l, float r)
+        explicit LoudnessPair (const OutputStage& s)
+            : shelf (s.kShelfIn, s.kShelfOut), highPass (s.kHighpassIn, s.kHighpassOut),
+              meanSquare { s.loudInMs, s.loudOutMs }, coef (s.loudCoef)
         {
-            const auto z = highPass.process (shelf.process ((l + r) * 0.5f, 0), 0);
+        }
+
+        // The mean squares {input, output} after one more pair of mid samples {input, output}.
+        StereoSample step (StereoSample mids)
+        {
+            const auto z = highPass.process (shelf.process (mids));
             meanSquare = coef * meanSquare + (1.0f - coef) * z * z;
             return meanSquare;
         }
 
-        Biquad shelf, highPass;
-        float meanSquare, coef;
+        void storeIn (OutputStage& s) const
+        {
+            shelf.storeStatesIn (s.kShelfIn, s.kShelfOut);
+            highPass.storeStatesIn (s.kHighpassIn, s.kHighpassOut);
+            s.loudInMs = meanSquare[0];
+            s.loudOutMs = meanSquare[1];
+        }
+
+        StereoBiquad shelf, highPass;
+        StereoSample meanSquare;
+        float coef;
     };
 
-    // The loudness of the input after the input gain.
-    LoudnessRun inputLoudness() const { return { kShelfIn, kHighpassIn, loudInMs, loudCoef }; }
-
-    void keepInputLoudness (const LoudnessRun& run)
-    {
-        kShelfIn = run.shelf;
-        kHighpassIn = run.highPass;
-        loudInMs = run.meanSquare;
-    }
+    // The mid signal the loudness measures of a pair.
+    static float midOf (float l, float r) { return (l + r) * 0.5f; }
 
     // On the 16-sample grid: the make-up's new aim, and the ramp that reaches it in 16 samples.
     void updateMakeup (bool autoMode, float loudIn) { updateMakeup (autoMode, loudIn, loudOutMs); }
 
-    // The make-up and ceiling gains of n processed samples oL, oR, as measuring their
-    // loudness, updateMakeup on the grid and nextMakeupGain and ceilingFor on every sample
-    // give them. phase is the first sample's place on the stream's grid; loudIn the input
-    // loudness after each sample.
-    void gains (bool autoMode, int phase, const float* loudIn, const float* oL, const float* oR,
+    // The make-up and ceiling gains of n processed samples oL, oR, as measuring the loudness
+    // of both signals, updateMakeup on the grid and nextMakeupGain and ceilingFor on every
+    // sample give them. phase is the first sample's place on the stream's grid; midIn the mid
+    // signal of the input after the input gain.
+    void gains (bool autoMode, int phase, const float* midIn, const float* oL, const float* oR,
                 const float* linkedPeak, const float* dryPeak, float* makeup, float* ceiling, int n);
 
     // Every sample: the make-up gain one ramp step further.

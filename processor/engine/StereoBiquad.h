@@ -16,12 +16,28 @@ struct StereoBiquad
     {
     }
 
+    // Channel 0 of two records with the same coefficients side by side: two signals that one
+    // filter design serves, each with its own state.
+    StereoBiquad (const Biquad& left, const Biquad& right)
+        : b0 (left.b0), b1 (left.b1), b2 (left.b2), a1 (left.a1), a2 (left.a2), s1 { left.s1[0], right.s1[0] },
+          s2 { left.s2[0], right.s2[0] }
+    {
+    }
+
     void storeStateIn (Biquad& f) const
     {
         f.s1[0] = s1[0];
         f.s1[1] = s1[1];
         f.s2[0] = s2[0];
         f.s2[1] = s2[1];
+    }
+
+    void storeStatesIn (Biquad& left, Biquad& right) const
+    {
+        left.s1[0] = s1[0];
+        left.s2[0] = s2[0];
+        right.s1[0] = s1[1];
+        right.s2[0] = s2[1];
     }
 
     StereoSample process (StereoSample x) { return biquadStep (x, b0, b1, b2, a1, a2, s1, s2); }
