@@ -27,7 +27,7 @@ float slamTarget (float rawRatio)
 
 // The held side-chain peaks become their levels in dB, in place: the inline logarithm keeps
 // no state, so it runs on several samples at once.
-KWEP_VECTOR_CLONES
+KWEP_WIDE_VECTOR_CLONES
 void levelsDbOf (float* held, int n)
 {
     for (int i = 0; i < n; ++i)
@@ -85,7 +85,7 @@ void bypassMix (float* out, const float* processed, const float* dry, const floa
 }
 
 // The mix of the compressed and the uncompressed signal, in place, and the reduction it leaves.
-KWEP_VECTOR_CLONES
+KWEP_WIDE_VECTOR_CLONES
 void mixSubBlock (float* wetL, float* wetR, float* grMixDb, const float* grFaded, const float* mixAmount, int n)
 {
     for (int i = 0; i < n; ++i)
