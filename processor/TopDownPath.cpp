@@ -274,10 +274,9 @@ void QN48AudioProcessor::saturateSubBlock (int n)
     if (anyActive)
         td::curvesFor (driveBuf.data(), bias, biasTanhBuf.data(), normBuf.data(), n);
 
-    character.emphasise (wetBuffer.getWritePointer (0), wetBuffer.getWritePointer (1), n);
-
+    // The pre-emphasis runs in the oversampler's loop on the way up.
     auto block = juce::dsp::AudioBlock<float> (wetBuffer).getSubBlock (0, (size_t) n);
-    auto oversampled = oversampler->processSamplesUp (block);
+    auto oversampled = oversampler->processSamplesUp (block, &character.emphasisPre);
 
     if (anyActive && oversampled.getNumSamples() > 0)
         character.saturateOversampled (oversampled, oversamplingStages, bias, driveBuf.data(), biasTanhBuf.data(), normBuf.data());

@@ -221,21 +221,6 @@ bool CharacterStage::retune (const ToneInputs& in, bool force)
 // register: the state stays in registers instead of being reloaded after every store into
 // the samples (which might alias it), and each step serves the pair.
 KWEP_VECTOR_CLONES
-void CharacterStage::emphasise (float* left, float* right, int n)
-{
-    StereoBiquad pre (emphasisPre);
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto e = pre.process (StereoSample { left[i], right[i] });
-        left[i] = e[0];
-        right[i] = e[1];
-    }
-
-    pre.storeStateIn (emphasisPre);
-}
-
-KWEP_VECTOR_CLONES
 void CharacterStage::voice (float* left, float* right, int n)
 {
     using Lanes = BiquadLanes::Lanes;

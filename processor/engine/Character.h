@@ -107,9 +107,6 @@ struct CharacterStage
     void saturateOversampled (juce::dsp::AudioBlock<float>& oversampled, int factorShift, float bias,
                               const float* driveBuf, const float* biasTanhBuf, const float* normBuf);
 
-    // Pre-emphasis of n samples of both channels, in place.
-    void emphasise (float* left, float* right, int n);
-
     // De-emphasis, DC blocker and the tone filters of n samples of both channels, in place.
     void voice (float* left, float* right, int n);
 
@@ -118,6 +115,8 @@ struct CharacterStage
         float x1 = 0.0f, y1 = 0.0f;
     };
 
+    // The pre-emphasis runs in the oversampler's loop on the way up (the pre-filter of
+    // HalfBandOversampler::processSamplesUp), the de-emphasis in voice.
     Biquad emphasisPre, emphasisPost;
     Biquad lowShelf95, peak320, peak3400, highShelf11k;
     DcState dcState[2];

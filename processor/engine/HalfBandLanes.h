@@ -30,6 +30,7 @@ struct ScalarLanes
     static V mul (V a, V b) { return { { a.lane[0] * b.lane[0], a.lane[1] * b.lane[1], a.lane[2] * b.lane[2], a.lane[3] * b.lane[3] } }; }
 
     // [l, r, l, r]
+    static V four (float a, float b, float c, float d) { return { { a, b, c, d } }; }
     static V pairTwice (float l, float r) { return { { l, r, l, r } }; }
     // [a0, a1, a0, a1] and [a2, a3, a2, a3]
     static V lowPairTwice (V a) { return { { a.lane[0], a.lane[1], a.lane[0], a.lane[1] } }; }
@@ -78,6 +79,7 @@ struct Sse2Lanes
     static V sub (V a, V b) { return _mm_sub_ps (a, b); }
     static V mul (V a, V b) { return _mm_mul_ps (a, b); }
 
+    static V four (float a, float b, float c, float d) { return _mm_setr_ps (a, b, c, d); }
     static V pairTwice (float l, float r) { return _mm_setr_ps (l, r, l, r); }
     static V lowPairTwice (V a) { return _mm_movelh_ps (a, a); }
     static V highPairTwice (V a) { return _mm_movehl_ps (a, a); }

@@ -1,6 +1,7 @@
 #include "processor/engine/HalfBandOversampler.h"
 
 #include "processor/engine/HalfBandLanes.h"
+#include "processor/engine/StereoBiquad.h"
 #include "processor/engine/VectorClones.h"
 
 #include <cmath>
@@ -200,28 +201,79 @@ struct FractionalDelay
     V last, alpha;
 };
 
+// The input frames of the way up as the block holds them.
+template <typename L>
+struct BlockFrames
+{
+    using V = typename L::V;
+
+    // [l, r, l, r] of frame i
+    V frameTwice (int i) { return L::pairTwice (inL[i], inR[i]); }
+
+    // [l, r] of frames i and i + 1: one load of each channel brings both in.
+    V twoFrames (int i) { return L::interleaveLow (L::loadPair (inL + i), L::loadPair (inR + i)); }
+
+    void finish() {}
+
+    const float* inL;
+    const float* inR;
+};
+
+// The input frames through a stereo filter on their way up, in the same loop as the
+// oversampler, so that the filter's recurrence overlaps the allpass chains instead of running
+// in a loop of its own. Each channel gets exactly what the filter alone gives it.
+template <typename L>
+struct FilteredFrames
+{
+    using V = typename L::V;
+
+    FilteredFrames (const float* left, const float* right, Biquad& f) : inL (left), inR (right), record (f), filter (f) {}
+
+    V frameTwice (int i)
+    {
+        const auto y = next (i);
+        return L::pairTwice (y[0], y[1]);
+    }
+
+    V twoFrames (int i)
+    {
+        const auto a = next (i);
+        const auto b = next (i + 1);
+        return L::four (a[0], a[1], b[0], b[1]);
+    }
+
+    void finish() { filter.storeStateIn (record); }
+
+    StereoSample next (int i) { return filter.process (StereoSample { inL[i], inR[i] }); }
+
+    const float* inL;
+    const float* inR;
+    Biquad& record;
+    StereoBiquad filter;
+};
+
 template <typename L>
 struct Kernels
 {
     using V = typename L::V;
 
-    KWEP_LANE_INLINE static void upTwice (Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR, int n)
+    template <typename Frames>
+    KWEP_LANE_INLINE static void upTwice (Oversampler::State& st, Frames& in, float* outL, float* outR, int n)
     {
         Allpasses<L, Oversampler::FirstUpChain> first (st.firstUp);
         auto i = 0;
 
-        // Two frames a step: one load of each channel brings both in, and the four samples
-        // each channel gets leave in one store.
+        // Two frames a step: the four samples each channel gets leave in one store.
         for (; i + 2 <= n; i += 2)
         {
-            const auto frames = L::interleaveLow (L::loadPair (inL + i), L::loadPair (inR + i));
+            const auto frames = in.twoFrames (i);
             const auto early = first.run (L::lowPairTwice (frames));
             const auto late = first.run (L::highPairTwice (frames));
             L::storeEvensOdds (outL + 2 * i, outR + 2 * i, early, late);
         }
 
         for (; i < n; ++i)
-            L::storePairsEvensOdds (outL + 2 * i, outR + 2 * i, first.run (L::pairTwice (inL[i], inR[i])));
+            L::storePairsEvensOdds (outL + 2 * i, outR + 2 * i, first.run (in.frameTwice (i)));
 
         first.keep (st.firstUp);
     }
@@ -229,7 +281,8 @@ struct Kernels
     // Both stages in one loop: each base-rate frame gives two frames at twice the rate, each
     // of those two at four times. The second stage runs one frame behind the first, so that
     // the two chains of one pass through the loop do not wait on each other.
-    KWEP_LANE_INLINE static void upFourTimes (Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR, int n)
+    template <typename Frames>
+    KWEP_LANE_INLINE static void upFourTimes (Oversampler::State& st, Frames& in, float* outL, float* outR, int n)
     {
         if (n <= 0)
             return;
@@ -244,11 +297,11 @@ struct Kernels
             L::storeEvensOdds (outL + 4 * i, outR + 4 * i, early, late);
         };
 
-        auto twice = first.run (L::pairTwice (inL[0], inR[0]));
+        auto twice = first.run (in.frameTwice (0));
 
         for (int i = 0; i + 1 < n; ++i)
         {
-            const auto next = first.run (L::pairTwice (inL[i + 1], inR[i + 1]));
+            const auto next = first.run (in.frameTwice (i + 1));
             secondStage (twice, i);
             twice = next;
         }
@@ -328,12 +381,24 @@ struct Kernels
         L::store (st.secondDownHeld, secondHeld);
     }
 
-    KWEP_LANE_INLINE static void up (int stages, Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR, int n)
+    template <typename Frames>
+    KWEP_LANE_INLINE static void up (int stages, Oversampler::State& st, Frames in, float* outL, float* outR, int n)
     {
         if (stages == 2)
-            upFourTimes (st, inL, inR, outL, outR, n);
+            upFourTimes (st, in, outL, outR, n);
         else
-            upTwice (st, inL, inR, outL, outR, n);
+            upTwice (st, in, outL, outR, n);
+
+        in.finish();
+    }
+
+    KWEP_LANE_INLINE static void up (int stages, Oversampler::State& st, const float* inL, const float* inR,
+                                     Biquad* preFilter, float* outL, float* outR, int n)
+    {
+        if (preFilter != nullptr)
+            up (stages, st, FilteredFrames<L> (inL, inR, *preFilter), outL, outR, n);
+        else
+            up (stages, st, BlockFrames<L> { inL, inR }, outL, outR, n);
     }
 
     KWEP_LANE_INLINE static void down (int stages, Oversampler::State& st, const float* inL, const float* inR, float* outL, float* outR,
@@ -407,7 +472,8 @@ void HalfBandOversampler::reset() noexcept
 }
 
 KWEP_VECTOR_CLONES
-juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<const float>& input) noexcept
+juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<const float>& input,
+                                                                    Biquad* preFilter) noexcept
 {
     const auto n = juce::jmin (static_cast<int> (input.getNumSamples()), capacity);
     const auto* inL = input.getChannelPointer (0);
@@ -415,10 +481,10 @@ juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::
 
 #if defined(__SSE2__)
     if (lanes == Lanes::sse2)
-        Kernels<Sse2Lanes>::up (stages, state, inL, inR, upChannels[0], upChannels[1], n);
+        Kernels<Sse2Lanes>::up (stages, state, inL, inR, preFilter, upChannels[0], upChannels[1], n);
     else
 #endif
-        Kernels<ScalarLanes>::up (stages, state, inL, inR, upChannels[0], upChannels[1], n);
+        Kernels<ScalarLanes>::up (stages, state, inL, inR, preFilter, upChannels[0], upChannels[1], n);
 
     return juce::dsp::AudioBlock<float> (upChannels.data(), (size_t) channels, (size_t) (n * factor));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/engine/Biquad.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -35,8 +37,11 @@ public:
     void reset() noexcept;
 
     // Filters the block up into an internal buffer and returns it; processSamplesDown filters that
-    // buffer (changed in place by the caller or not) back down into the block.
-    juce::dsp::AudioBlock<float> processSamplesUp (const juce::dsp::AudioBlock<const float>& input) noexcept;
+    // buffer (changed in place by the caller or not) back down into the block. With a
+    // preFilter, each input frame first passes that stereo filter (its state kept in the
+    // record), as running it over the block beforehand would, in the oversampler's own loop.
+    juce::dsp::AudioBlock<float> processSamplesUp (const juce::dsp::AudioBlock<const float>& input,
+                                                   Biquad* preFilter = nullptr) noexcept;
     void processSamplesDown (juce::dsp::AudioBlock<float>& output) noexcept;
 
     // First-order allpass sections of each chain, in the direct and in the delayed branch: the

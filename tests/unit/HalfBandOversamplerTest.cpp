@@ -1,6 +1,7 @@
 // The Weight stage's oversampler against JUCE's juce::dsp::Oversampling<float> with the same
 // settings: the same latency, and the same bits up and down, sample for sample, in any cut of
-// the stream into blocks, for both of its implementations.
+// the stream into blocks, for both of its implementations; and its pre-filter on the way up.
+#include "processor/engine/FilterDesign.h"
 #include "processor/engine/HalfBandOversampler.h"
 #include "processor/engine/TopDownOversampler.h"
 
@@ -164,6 +165,52 @@ TEST_P (HalfBandOversamplerMatchesJuce, LatencyAndEverySampleBothWays)
                 start += n;
             }
         }
+}
+
+// A filter run in the loop on the way up gives the oversampler the same input, to the bit, as the
+// same filter run over the block before it, in any cut of the stream into blocks.
+TEST_P (HalfBandOversamplerMatchesJuce, PreFilterInTheLoopAsBeforeIt)
+{
+    const auto& c = GetParam();
+    const auto stages = td::oversamplingStagesFor (c.rate);
+    const auto shelf = filters::highShelf (c.rate, 2400.0, filters::amplitudeForDb (-6.0));
+
+    for (auto& [name, input] : signals (c.rate, c.channels))
+    {
+        SCOPED_TRACE (name);
+        td::HalfBandOversampler before (c.channels, stages, maxBlock, c.lanes), inLoop (c.channels, stages, maxBlock, c.lanes);
+        Biquad filterBefore, filterInLoop;
+        filterBefore.setCoefficients (shelf);
+        filterInLoop.setCoefficients (shelf);
+
+        auto filtered = input;
+        auto unfiltered = input;
+        std::mt19937 random (13);
+        std::uniform_int_distribution<int> blockSizes (1, maxBlock);
+        const auto length = static_cast<int> (input[0].size());
+
+        for (int start = 0; start < length;)
+        {
+            const auto n = std::min (blockSizes (random), length - start);
+            std::vector<float*> filteredPointers, unfilteredPointers;
+
+            for (size_t ch = 0; ch < filtered.size(); ++ch)
+            {
+                filteredPointers.push_back (filtered[ch].data() + start);
+                unfilteredPointers.push_back (unfiltered[ch].data() + start);
+
+                for (int i = 0; i < n; ++i)
+                    filteredPointers[ch][i] = filterBefore.process (filteredPointers[ch][i], static_cast<int> (ch));
+            }
+
+            juce::dsp::AudioBlock<float> filteredBlock (filteredPointers.data(), filteredPointers.size(), (size_t) n);
+            juce::dsp::AudioBlock<float> unfilteredBlock (unfilteredPointers.data(), unfilteredPointers.size(), (size_t) n);
+            const auto expected = before.processSamplesUp (filteredBlock);
+            const auto actual = inLoop.processSamplesUp (unfilteredBlock, &filterInLoop);
+            ASSERT_EQ (firstDifference (actual, expected), -1) << "block at " << start;
+            start += n;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, HalfBandOversamplerMatchesJuce, ::testing::ValuesIn (cases()), nameOf);
