@@ -86,6 +86,6 @@ TEST_P (BottomUpHost, LiftsQuietAudio)
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, BottomUpHost, ::testing::ValuesIn (allFormats),
-                          [] (const auto& info) { return std::string (formatName (info.param)); });
+                          [] (const auto& testParam) { return std::string (formatName (testParam.param)); });
 } // namespace
 } // namespace kwephost

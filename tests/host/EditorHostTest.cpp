@@ -192,6 +192,6 @@ TEST_P (EditorOfLoadedPlugin, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, EditorOfLoadedPlugin, ::testing::ValuesIn (allFormats),
-                          [] (const auto& info) { return std::string (formatName (info.param)); });
+                          [] (const auto& testParam) { return std::string (formatName (testParam.param)); });
 } // namespace
 } // namespace kwephost

@@ -37,6 +37,6 @@ TEST_P (LifecycleOfLoadedPlugin, SurvivesDestructionRightAfterAModeChange)
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, LifecycleOfLoadedPlugin, ::testing::ValuesIn (allFormats),
-                          [] (const auto& info) { return std::string (formatName (info.param)); });
+                          [] (const auto& testParam) { return std::string (formatName (testParam.param)); });
 } // namespace
 } // namespace kwephost

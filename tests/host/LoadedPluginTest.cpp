@@ -170,6 +170,6 @@ TEST_P (LoadedPlugin, PassesFiniteAudioAtCommonRates)
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, LoadedPlugin, ::testing::ValuesIn (allFormats),
-                          [] (const auto& info) { return std::string (formatName (info.param)); });
+                          [] (const auto& testParam) { return std::string (formatName (testParam.param)); });
 } // namespace
 } // namespace kwephost

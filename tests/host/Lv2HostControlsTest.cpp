@@ -170,6 +170,6 @@ TEST (HostBypass, SetAsAParameterItHoldsAndQuietBlocksAnnounceNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltLv2, HostControls, ::testing::ValuesIn (cases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testParam) { return std::string (testParam.param.name); });
 } // namespace
 } // namespace kwephost

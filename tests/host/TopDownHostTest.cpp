@@ -74,6 +74,6 @@ TEST_P (TopDownHost, CompressesASineAboveTheThreshold)
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, TopDownHost, ::testing::ValuesIn (allFormats),
-                          [] (const auto& info) { return std::string (formatName (info.param)); });
+                          [] (const auto& testParam) { return std::string (formatName (testParam.param)); });
 } // namespace
 } // namespace kwephost

@@ -139,7 +139,7 @@ TEST_P (EditorGallery, RendersTheWholeEditorWithAudioRunning)
 }
 
 INSTANTIATE_TEST_SUITE_P (Shots, EditorGallery, ::testing::ValuesIn (shotCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testParam) { return std::string (testParam.param.name); });
 
 // The top-level windows on the desktop that are not the editor's (the open menu's).
 std::vector<juce::Component*> otherDesktopWindows (const juce::Component& editor)
