@@ -108,6 +108,33 @@ long firstDifference (const juce::dsp::AudioBlock<float>& a, const juce::dsp::Au
     return -1;
 }
 
+// Runs block (start, n) over a stream of length samples cut into blocks of random sizes from 1
+// to maxBlock; stops at the first block after which a test assertion failed.
+template <typename Block>
+void inRandomBlocks (int length, unsigned seed, Block&& block)
+{
+    std::mt19937 random (seed);
+    std::uniform_int_distribution<int> blockSizes (1, maxBlock);
+
+    for (int start = 0; start < length && ! ::testing::Test::HasFatalFailure();)
+    {
+        const auto n = std::min (blockSizes (random), length - start);
+        block (start, n);
+        start += n;
+    }
+}
+
+// Block views of n samples from start of each channel.
+std::vector<float*> pointersAt (Channels& channels, int start)
+{
+    std::vector<float*> pointers;
+
+    for (auto& ch : channels)
+        pointers.push_back (ch.data() + start);
+
+    return pointers;
+}
+
 class HalfBandOversamplerMatchesJuce : public ::testing::TestWithParam<Case> {};
 
 TEST_P (HalfBandOversamplerMatchesJuce, LatencyAndEverySampleBothWays)
@@ -134,21 +161,11 @@ TEST_P (HalfBandOversamplerMatchesJuce, LatencyAndEverySampleBothWays)
 
             auto theirs = input;
             auto mine = input;
-            std::mt19937 random (11);
-            std::uniform_int_distribution<int> blockSizes (1, maxBlock);
-            const auto length = static_cast<int> (input[0].size());
 
-            for (int start = 0; start < length;)
+            inRandomBlocks (static_cast<int> (input[0].size()), 11, [&] (int start, int n)
             {
-                const auto n = std::min (blockSizes (random), length - start);
-                std::vector<float*> theirPointers, myPointers;
-
-                for (auto& ch : theirs)
-                    theirPointers.push_back (ch.data() + start);
-
-                for (auto& ch : mine)
-                    myPointers.push_back (ch.data() + start);
-
+                auto theirPointers = pointersAt (theirs, start);
+                auto myPointers = pointersAt (mine, start);
                 juce::dsp::AudioBlock<float> theirBlock (theirPointers.data(), theirPointers.size(), (size_t) n);
                 juce::dsp::AudioBlock<float> myBlock (myPointers.data(), myPointers.size(), (size_t) n);
 
@@ -161,9 +178,7 @@ TEST_P (HalfBandOversamplerMatchesJuce, LatencyAndEverySampleBothWays)
                 reference.processSamplesDown (theirBlock);
                 ours.processSamplesDown (myBlock);
                 ASSERT_EQ (firstDifference (myBlock, theirBlock), -1) << "down, block at " << start;
-
-                start += n;
-            }
+            });
         }
 }
 
@@ -185,31 +200,22 @@ TEST_P (HalfBandOversamplerMatchesJuce, PreFilterInTheLoopAsBeforeIt)
 
         auto filtered = input;
         auto unfiltered = input;
-        std::mt19937 random (13);
-        std::uniform_int_distribution<int> blockSizes (1, maxBlock);
-        const auto length = static_cast<int> (input[0].size());
 
-        for (int start = 0; start < length;)
+        inRandomBlocks (static_cast<int> (input[0].size()), 13, [&] (int start, int n)
         {
-            const auto n = std::min (blockSizes (random), length - start);
-            std::vector<float*> filteredPointers, unfilteredPointers;
+            auto filteredPointers = pointersAt (filtered, start);
+            auto unfilteredPointers = pointersAt (unfiltered, start);
 
-            for (size_t ch = 0; ch < filtered.size(); ++ch)
-            {
-                filteredPointers.push_back (filtered[ch].data() + start);
-                unfilteredPointers.push_back (unfiltered[ch].data() + start);
-
+            for (size_t ch = 0; ch < filteredPointers.size(); ++ch)
                 for (int i = 0; i < n; ++i)
                     filteredPointers[ch][i] = filterBefore.process (filteredPointers[ch][i], static_cast<int> (ch));
-            }
 
             juce::dsp::AudioBlock<float> filteredBlock (filteredPointers.data(), filteredPointers.size(), (size_t) n);
             juce::dsp::AudioBlock<float> unfilteredBlock (unfilteredPointers.data(), unfilteredPointers.size(), (size_t) n);
             const auto expected = before.processSamplesUp (filteredBlock);
             const auto actual = inLoop.processSamplesUp (unfilteredBlock, &filterInLoop);
             ASSERT_EQ (firstDifference (actual, expected), -1) << "block at " << start;
-            start += n;
-        }
+        });
     }
 }
 
