@@ -49,6 +49,15 @@ target_link_libraries(KWEPCompressor
 
 set_target_properties(KWEPCompressor PROPERTIES KWEP_LV2_URI "${KWEP_LV2_URI}")
 
+# A plug-in binary exports its format's entry points and nothing else. The code it takes from
+# the shared-code and resource archives stays inside it: GCC gives the dispatchers of functions
+# with several vector builds default visibility, and a host that loads two builds of the
+# plug-in (its VST3 and its LV2, or two versions) would otherwise bind one binary's calls to
+# the other's functions.
+foreach(format_target KWEPCompressor_VST3 KWEPCompressor_LV2)
+    target_link_options(${format_target} PRIVATE "LINKER:--exclude-libs,ALL")
+endforeach()
+
 # The class that LV2 hosts file the plug-in under (written by the patched LV2 client).
 target_compile_definitions(KWEPCompressor_LV2 PRIVATE JucePlugin_LV2Class="lv2:CompressorPlugin")
 
