@@ -59,21 +59,39 @@ TEST_F (ClickFocus, AClickOnAKnobOrAKeyGivesTheWindowTheFocus)
     }
 }
 
+// Another program on the shared test display may take the keyboard focus from the window at
+// any moment, and JUCE then lets go of the focused component; the check counts only when the
+// window kept the focus throughout, and the click is tried again otherwise.
 TEST_F (ClickFocus, AClickIntoAKnobsTextFieldLeavesTheFocusWithTheField)
 {
     showPanel();
-    editor.thresholdKnob.showTextBox();
 
-    juce::TextEditor* field = nullptr;
-    ASSERT_TRUE (kweptest::pumpMessagesUntil ([&]
+    for (int attempt = 0; attempt < 5; ++attempt)
     {
-        field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
-        return field != nullptr;
-    }, 2000));
+        editor.thresholdKnob.showTextBox();
 
-    clickOn (*field);
-    kweptest::pumpMessages (50);
-    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), field);
+        juce::TextEditor* field = nullptr;
+        ASSERT_TRUE (kweptest::pumpMessagesUntil ([&]
+        {
+            field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+            return field != nullptr;
+        }, 2000));
+
+        auto focusLost = false;
+        const auto watch = [&] { focusLost = focusLost || ! editor.getPeer()->isFocused(); return false; };
+
+        clickOn (*field);
+        kweptest::pumpMessagesUntil (watch, 50);
+        watch();
+
+        if (! focusLost)
+        {
+            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), field);
+            return;
+        }
+    }
+
+    FAIL() << "the window never kept the keyboard focus through a click";
 }
 // The preset window's click opens the menu on the screen; closing the editor while it is
 // open takes the menu down first, so nothing goes on drawing with the editor's look-and-feel.
