@@ -29,8 +29,9 @@ struct ScalarLanes
     static V sub (V a, V b) { return { { a.lane[0] - b.lane[0], a.lane[1] - b.lane[1], a.lane[2] - b.lane[2], a.lane[3] - b.lane[3] } }; }
     static V mul (V a, V b) { return { { a.lane[0] * b.lane[0], a.lane[1] * b.lane[1], a.lane[2] * b.lane[2], a.lane[3] * b.lane[3] } }; }
 
-    // [l, r, l, r]
+    // [a, b, c, d]
     static V four (float a, float b, float c, float d) { return { { a, b, c, d } }; }
+    // [l, r, l, r]
     static V pairTwice (float l, float r) { return { { l, r, l, r } }; }
     // [a0, a1, a0, a1] and [a2, a3, a2, a3]
     static V lowPairTwice (V a) { return { { a.lane[0], a.lane[1], a.lane[0], a.lane[1] } }; }

@@ -32,6 +32,7 @@ struct StereoBiquad
         f.s2[1] = s2[1];
     }
 
+    // Hands each lane's state back to channel 0 of the record it came from.
     void storeStatesIn (Biquad& left, Biquad& right) const
     {
         left.s1[0] = s1[0];

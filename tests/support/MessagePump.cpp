@@ -9,7 +9,10 @@ void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+namespace
+{
+// Checks the condition between steps until it holds or the time runs out.
+bool stepUntil (const std::function<bool()>& condition, int timeoutMilliseconds, void (*step) (int))
 {
     // Elapsed time as an unsigned difference: the 32-bit counter wraps after 49.7 days of uptime.
     const auto start = juce::Time::getMillisecondCounter();
@@ -19,9 +22,20 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
         if (juce::Time::getMillisecondCounter() - start >= static_cast<juce::uint32> (timeoutMilliseconds))
             return condition();
 
-        pumpMessages (5);
+        step (5);
     }
 
     return true;
+}
+} // namespace
+
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    return stepUntil (condition, timeoutMilliseconds, pumpMessages);
+}
+
+bool sleepUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    return stepUntil (condition, timeoutMilliseconds, [] (int milliseconds) { juce::Thread::sleep (milliseconds); });
 }
 } // namespace kweptest

@@ -1,6 +1,7 @@
 #include "tests/support/PanelTestKit.h"
 
 #include "editor/panel/Palette.h"
+#include "tests/support/MessagePump.h"
 
 namespace kweptest
 {
@@ -21,14 +22,7 @@ void PanelScope::setLight (bool light)
 
 bool waitForWarmFonts (int timeoutMs)
 {
-    // Elapsed time as an unsigned difference: the 32-bit counter wraps after 49.7 days of uptime.
-    const auto start = juce::Time::getMillisecondCounter();
-
-    while (qn48ui::fontWarmState.load() != qn48ui::fontsWarm
-           && juce::Time::getMillisecondCounter() - start < static_cast<juce::uint32> (timeoutMs))
-        juce::Thread::sleep (5);
-
-    return qn48ui::fontWarmState.load() == qn48ui::fontsWarm;
+    return sleepUntil ([] { return qn48ui::fontWarmState.load() == qn48ui::fontsWarm; }, timeoutMs);
 }
 
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,

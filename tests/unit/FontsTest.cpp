@@ -2,6 +2,7 @@
 #include "editor/kit/Fonts.h"
 #include "editor/kit/FontWarmup.h"
 #include "processor/QN48AudioProcessor.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/PanelTestKit.h"
 
 #include <gtest/gtest.h>
@@ -23,22 +24,6 @@ int runningWarmupThreads()
             ++count;
 
     return count;
-}
-
-// Whether every warm-up thread has left within about timeoutMs. Stopping a juce::Thread waits
-// for its run() to return; the system thread still finishes its exit a moment later, longer on
-// a loaded machine, and stays listed until then.
-bool warmupThreadsGoneWithin (int timeoutMs)
-{
-    for (int waited = 0; runningWarmupThreads() > 0; ++waited)
-    {
-        if (waited >= timeoutMs)
-            return false;
-
-        juce::Thread::sleep (1);
-    }
-
-    return true;
 }
 
 double millisecondsToDestroy (std::unique_ptr<QN48AudioProcessor>& processor)
@@ -88,7 +73,9 @@ TEST (PanelFonts, NoWarmUpCodeRunsOnceTheLastProcessorIsGone)
     {
         auto processor = std::make_unique<QN48AudioProcessor>();
         processor.reset();
-        EXPECT_TRUE (warmupThreadsGoneWithin (10000)) << "round " << round;
+        // Stopping a juce::Thread waits for its run() to return; the system thread still
+        // finishes its exit a moment later, longer on a loaded machine, and stays listed until then.
+        EXPECT_TRUE (kweptest::sleepUntil ([] { return runningWarmupThreads() == 0; }, 10000)) << "round " << round;
     }
 }
 
