@@ -67,6 +67,8 @@ ScopedFrameworkAssertions::~ScopedFrameworkAssertions()
 
 void JuceTestEnvironment::SetUp()
 {
+    kweptest::setUpXlibAsAHostDoes();
+
     // The framework looks the window-manager atoms up once, when it first talks to the display:
     // they must exist before that for any test of the run to open a real window (no display: no-op).
     kweptest::makeWindowManagerAtoms();

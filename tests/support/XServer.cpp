@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
+#include <string>
 
 namespace kweptest
 {
@@ -28,7 +30,48 @@ const char* const windowManagerAtoms[] = {
     "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
     "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_MOTIF_WM_HINTS",
 };
+
+// A duplicate of the standard error as the process started: tests redirect descriptor 2 for a
+// while to read what a plug-in prints.
+int startupStderr = STDERR_FILENO;
+std::atomic<int> errorsReported { 0 };
+
+void report (const std::string& line)
+{
+    [[maybe_unused]] const auto written = write (startupStderr, line.data(), line.size());
+}
+
+int reportError (Display* display, XErrorEvent* event)
+{
+    errorsReported.fetch_add (1);
+    char text[128] {};
+    XGetErrorText (display, event->error_code, text, sizeof (text));
+    report ("X error, carried on: " + std::string (text) + " (request " + std::to_string (event->request_code) + "."
+            + std::to_string (event->minor_code) + ", resource " + std::to_string (event->resourceid) + ")\n");
+    return 0;
+}
+
+int reportBrokenConnection (Display*)
+{
+    report ("X connection broken: Xlib ends the process\n");
+    return 0;
+}
 } // namespace
+
+void setUpXlibAsAHostDoes()
+{
+    if (const auto fd = dup (STDERR_FILENO); fd >= 0)
+        startupStderr = fd;
+
+    XInitThreads();
+    XSetErrorHandler (reportError);
+    XSetIOErrorHandler (reportBrokenConnection);
+}
+
+int xErrorsReported()
+{
+    return errorsReported.load();
+}
 
 bool makeWindowManagerAtoms()
 {
@@ -46,8 +89,8 @@ bool makeWindowManagerAtoms()
 
 namespace
 {
-// Errors of requests about windows that another client destroys meanwhile are expected:
-// Xlib's default answer to any error ends the process.
+// Errors of requests about windows that another client destroys meanwhile are expected, and
+// kept out of the report.
 class IgnoredXErrors
 {
 public:

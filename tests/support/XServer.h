@@ -4,6 +4,17 @@
 
 namespace kweptest
 {
+// Sets Xlib up as a DAW does before its first X call: thread support, since a loaded plug-in's
+// own copy of JUCE talks to the server from a message thread of its own, and error handlers
+// that report on the standard error the process started with and let it carry on. JUCE does
+// both only in a standalone application; without them Xlib ends the whole process at the
+// first error, such as a request about a window that another thread has just destroyed, and
+// a test that captures the standard error loses the reason with it.
+void setUpXlibAsAHostDoes();
+
+// The X errors reported so far (those the helpers below expect are not counted).
+int xErrorsReported();
+
 // Makes the window-manager atoms that JUCE's X11 windows look up "only if they exist". On a
 // bare X server (Xvfb without a window manager) none exists, and the first real window or
 // pop-up menu ends the process with BadAtom. The server must not reset when its last client
