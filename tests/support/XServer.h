@@ -17,8 +17,9 @@ int xErrorsReported();
 
 // Makes the window-manager atoms that JUCE's X11 windows look up "only if they exist". On a
 // bare X server (Xvfb without a window manager) none exists, and the first real window or
-// pop-up menu ends the process with BadAtom. The server must not reset when its last client
-// leaves (Xvfb -noreset), or the atoms go with it. False when no display can be opened.
+// pop-up menu meets BadAtom (which, without the handlers above, ends the process). The server
+// must not reset when its last client leaves (Xvfb -noreset), or the atoms go with it. False
+// when no display can be opened.
 bool makeWindowManagerAtoms();
 
 // The top-level windows (direct children of the root window, mapped or not) that JUCE made
