@@ -59,26 +59,42 @@ TEST_F (ClickFocus, AClickOnAKnobOrAKeyGivesTheWindowTheFocus)
     }
 }
 
-// Another program on the shared test display may take the keyboard focus from the window at
-// any moment, and JUCE then lets go of the focused component; the check counts only when the
-// window kept the focus throughout, and the click is tried again otherwise.
+// Another program on the shared test display (a test that opens windows of its own) may take
+// the keyboard focus from the window at any moment, and JUCE then lets go of the focused
+// component. Each try first gives the window the focus back and counts only when the window
+// kept it from before the click to after it; on a busy display the tries go on for a while.
 TEST_F (ClickFocus, AClickIntoAKnobsTextFieldLeavesTheFocusWithTheField)
 {
+    constexpr double triesForMs = 15000.0;
     showPanel();
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto startMs = juce::Time::getMillisecondCounterHiRes();
+    auto fieldEverFocused = false;
 
-    for (int attempt = 0; attempt < 5; ++attempt)
+    while (juce::Time::getMillisecondCounterHiRes() - startMs < triesForMs)
     {
-        editor.thresholdKnob.showTextBox();
+        peer->grabFocus();
 
+        if (! kweptest::pumpMessagesUntil ([peer] { return peer->isFocused(); }, 200))
+            continue;
+
+        editor.thresholdKnob.showTextBox();
         juce::TextEditor* field = nullptr;
-        ASSERT_TRUE (kweptest::pumpMessagesUntil ([&]
+
+        const auto fieldFocused = kweptest::pumpMessagesUntil ([&]
         {
             field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
             return field != nullptr;
-        }, 2000));
+        }, 500);
 
+        fieldEverFocused = fieldEverFocused || fieldFocused;
         auto focusLost = false;
-        const auto watch = [&] { focusLost = focusLost || ! editor.getPeer()->isFocused(); return false; };
+        const auto watch = [&] { focusLost = focusLost || ! peer->isFocused(); return false; };
+        watch();
+
+        if (! fieldFocused || focusLost)
+            continue;
 
         clickOn (*field);
         kweptest::pumpMessagesUntil (watch, 50);
@@ -91,7 +107,8 @@ TEST_F (ClickFocus, AClickIntoAKnobsTextFieldLeavesTheFocusWithTheField)
         }
     }
 
-    FAIL() << "the window never kept the keyboard focus through a click";
+    FAIL() << (fieldEverFocused ? "the window never kept the keyboard focus through a click"
+                                : "the knob's text field never took the keyboard focus");
 }
 // The preset window's click opens the menu on the screen; closing the editor while it is
 // open takes the menu down first, so nothing goes on drawing with the editor's look-and-feel.
