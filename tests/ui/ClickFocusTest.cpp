@@ -65,22 +65,21 @@ TEST_F (ClickFocus, AClickOnAKnobOrAKeyGivesTheWindowTheFocus)
 // kept it from before the click to after it; on a busy display the tries go on for a while.
 TEST_F (ClickFocus, AClickIntoAKnobsTextFieldLeavesTheFocusWithTheField)
 {
-    constexpr double triesForMs = 15000.0;
     showPanel();
     auto* peer = editor.getPeer();
     ASSERT_NE (peer, nullptr);
-    const auto startMs = juce::Time::getMillisecondCounterHiRes();
     auto fieldEverFocused = false;
+    juce::TextEditor* field = nullptr;
 
-    while (juce::Time::getMillisecondCounterHiRes() - startMs < triesForMs)
+    // One try: true when the window kept the focus from before the click to after it.
+    const auto clickWithTheFocusKept = [&]
     {
         peer->grabFocus();
 
         if (! kweptest::pumpMessagesUntil ([peer] { return peer->isFocused(); }, 200))
-            continue;
+            return false;
 
         editor.thresholdKnob.showTextBox();
-        juce::TextEditor* field = nullptr;
 
         const auto fieldFocused = kweptest::pumpMessagesUntil ([&]
         {
@@ -94,22 +93,20 @@ TEST_F (ClickFocus, AClickIntoAKnobsTextFieldLeavesTheFocusWithTheField)
         watch();
 
         if (! fieldFocused || focusLost)
-            continue;
+            return false;
 
         clickOn (*field);
         kweptest::pumpMessagesUntil (watch, 50);
         watch();
+        return ! focusLost;
+    };
 
-        if (! focusLost)
-        {
-            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), field);
-            return;
-        }
-    }
-
-    FAIL() << (fieldEverFocused ? "the window never kept the keyboard focus through a click"
-                                : "the knob's text field never took the keyboard focus");
+    ASSERT_TRUE (kweptest::pumpMessagesUntil (clickWithTheFocusKept, 15000))
+        << (fieldEverFocused ? "the window never kept the keyboard focus through a click"
+                             : "the knob's text field never took the keyboard focus");
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), field);
 }
+
 // The preset window's click opens the menu on the screen; closing the editor while it is
 // open takes the menu down first, so nothing goes on drawing with the editor's look-and-feel.
 TEST (PresetMenuWindow, ClosingTheEditorWithTheMenuOpenTakesTheMenuDown)
