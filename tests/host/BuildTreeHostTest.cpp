@@ -66,27 +66,40 @@ public:
         if (mkdtemp (pattern.data()) == nullptr)
             return;
 
-        folder = fs::canonical (pattern);
+        std::error_code error;
+        // Canonical, as the kernel names mapped files.
+        folder = fs::canonical (pattern, error);
+
+        if (error)
+            folder = pattern;
 
         for (const char* bundle : { KWEP_VST3_BUNDLE, KWEP_LV2_BUNDLE })
         {
             const fs::path built (bundle);
             const auto pluginFolder = folder / (built.extension() == ".vst3" ? ".vst3" : ".lv2");
-            fs::create_directories (pluginFolder);
-            fs::copy (built, pluginFolder / built.filename(), fs::copy_options::recursive);
+
+            if (! error)
+                fs::create_directories (pluginFolder, error);
+
+            if (! error)
+                fs::copy (built, pluginFolder / built.filename(), fs::copy_options::recursive, error);
         }
+
+        if (error)
+            return;
 
         if (const char* home = std::getenv ("HOME"))
             savedHome = home;
 
         setenv ("HOME", folder.c_str(), 1);
+        homeIsSet = true;
     }
 
     ~HomeWithInstalledCopies()
     {
-        if (savedHome)
+        if (homeIsSet && savedHome)
             setenv ("HOME", savedHome->c_str(), 1);
-        else if (! folder.empty())
+        else if (homeIsSet)
             unsetenv ("HOME");
 
         std::error_code ignored;
@@ -96,7 +109,7 @@ public:
     HomeWithInstalledCopies (const HomeWithInstalledCopies&) = delete;
     HomeWithInstalledCopies& operator= (const HomeWithInstalledCopies&) = delete;
 
-    bool isReady() const { return ! folder.empty(); }
+    bool isReady() const { return homeIsSet; }
 
     bool holds (const fs::path& file) const
     {
@@ -107,6 +120,7 @@ public:
 private:
     fs::path folder;
     std::optional<std::string> savedHome;
+    bool homeIsSet = false;
 };
 
 // The process maps the build tree's binary of the format, and no copy of it: nothing from the
