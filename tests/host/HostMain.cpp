@@ -1,9 +1,11 @@
+#include "tests/host/PluginLoader.h"
 #include "tests/support/JuceTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 int main (int argc, char** argv)
 {
+    kwephost::makeSureHomeIsSet();
     ::testing::InitGoogleTest (&argc, argv);
 
     // JUCE's message manager for the whole run: plug-ins are created and driven on this

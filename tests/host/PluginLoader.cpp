@@ -1,7 +1,125 @@
 #include "tests/host/PluginLoader.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
 namespace kwephost
 {
+namespace
+{
+namespace fs = std::filesystem;
+
+// JUCE's LV2 host reads "~/.lv2" and the system folders when it is made (whatever LV2_PATH
+// says), and lilv keeps the first bundle it meets for a URI: an installed copy of the plug-in
+// would be loaded in place of the build's. So the format is made while HOME is a folder of
+// this process whose .lv2 holds only a link to the built bundle, which is then met first and
+// every copy after it ignored. The folder lasts as long as the process: lilv opens the binary
+// and reads the bundle's files through it whenever an instance is made.
+class HomeOfTheBuiltLv2
+{
+public:
+    HomeOfTheBuiltLv2()
+    {
+        auto pattern = (fs::temp_directory_path() / "kwep-host-home-XXXXXX").string();
+
+        if (mkdtemp (pattern.data()) == nullptr)
+            return;
+
+        const fs::path built (KWEP_LV2_BUNDLE);
+        std::error_code error;
+        fs::create_directory (fs::path (pattern) / ".lv2", error);
+
+        if (! error)
+            fs::create_directory_symlink (built, fs::path (pattern) / ".lv2" / built.filename(), error);
+
+        if (! error)
+            folder = pattern;
+        else
+            fs::remove_all (pattern, error);
+    }
+
+    ~HomeOfTheBuiltLv2()
+    {
+        std::error_code ignored;
+        fs::remove_all (folder, ignored);
+    }
+
+    HomeOfTheBuiltLv2 (const HomeOfTheBuiltLv2&) = delete;
+    HomeOfTheBuiltLv2& operator= (const HomeOfTheBuiltLv2&) = delete;
+
+    const std::string& path() const { return folder; }
+
+private:
+    std::string folder;
+};
+
+// Points HOME somewhere else while it lives. Other threads may read HOME meanwhile: glibc
+// swaps an existing variable's value in place, which they read safely (main() makes sure HOME
+// exists before any thread starts), and they see the other folder only for the moment a
+// format is being made.
+class ScopedHome
+{
+public:
+    explicit ScopedHome (const std::string& home)
+    {
+        if (const char* current = std::getenv ("HOME"))
+            saved = current;
+
+        setenv ("HOME", home.c_str(), 1);
+    }
+
+    ~ScopedHome()
+    {
+        if (saved)
+            setenv ("HOME", saved->c_str(), 1);
+        else
+            unsetenv ("HOME");
+    }
+
+    ScopedHome (const ScopedHome&) = delete;
+    ScopedHome& operator= (const ScopedHome&) = delete;
+
+private:
+    std::optional<std::string> saved;
+};
+
+std::unique_ptr<juce::LV2PluginFormat> makeLv2FormatOfTheBuild (juce::String& error)
+{
+    static const HomeOfTheBuiltLv2 home;
+    static std::mutex homeIsRepointed;
+
+    if (home.path().empty())
+    {
+        error = "cannot make a folder that shows the host only the built LV2";
+        return nullptr;
+    }
+
+    std::unique_ptr<juce::LV2PluginFormat> format;
+
+    {
+        const std::scoped_lock lock (homeIsRepointed);
+        const ScopedHome scopedHome (home.path());
+        format = std::make_unique<juce::LV2PluginFormat>();
+    }
+
+    // JUCE reads its own copy of the LV2 core after the folders, and lilv learns the plug-in
+    // classes only at the end of a search: without a second one, as a DAW's scan would make,
+    // a plug-in is filed under no class where the system has no LV2 core installed. A search
+    // of no folder reads no bundle twice.
+    format->searchPathsForPlugins (juce::FileSearchPath(), true, false);
+    return format;
+}
+} // namespace
+
+void makeSureHomeIsSet()
+{
+    if (std::getenv ("HOME") == nullptr)
+        setenv ("HOME", juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().toRawUTF8(), 0);
+}
+
 const char* formatName (Format format)
 {
     return format == Format::vst3 ? "VST3" : "LV2";
@@ -15,6 +133,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (Format format, double sam
 
     if (format == Format::vst3)
     {
+        // Loaded from the bundle named, never looked for in the folders a user installs to.
         pluginFormat = std::make_unique<juce::VST3PluginFormat>();
         const juce::String bundle (KWEP_VST3_BUNDLE);
         pluginFormat->findAllTypesForFile (descriptions, bundle);
@@ -24,14 +143,16 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (Format format, double sam
     }
     else
     {
-        auto lv2 = std::make_unique<juce::LV2PluginFormat>();
-        const juce::File bundle (KWEP_LV2_BUNDLE);
+        auto lv2 = makeLv2FormatOfTheBuild (error);
+
+        if (lv2 == nullptr)
+            return nullptr;
+
         const juce::String uri (KWEP_LV2_URI);
-        lv2->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), true, false);
         lv2->findAllTypesForFile (descriptions, uri);
 
         if (descriptions.isEmpty())
-            error = "no LV2 plug-in with URI '" + uri + "' beside '" + bundle.getFullPathName() + "'";
+            error = "no LV2 plug-in with URI '" + uri + "' in '" + juce::String (KWEP_LV2_BUNDLE) + "'";
 
         pluginFormat = std::move (lv2);
     }

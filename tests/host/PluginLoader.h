@@ -20,9 +20,14 @@ inline std::ostream& operator<< (std::ostream& os, Format f) { return os << form
 // The formats the suite loads; tests are instantiated once for each.
 inline const std::vector<Format> allFormats { Format::vst3, Format::lv2 };
 
-// Loads the built plug-in binary of a format (where this build put it) as a DAW would. Returns null and fills error when it cannot.
+// Loads the built plug-in binary of a format (where this build put it) as a DAW would, and
+// never a copy installed where hosts look for plug-ins. Returns null and fills error when it cannot.
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (Format format, double sampleRate, int blockSize,
                                                        juce::String& error);
+
+// To be called at the start of main(), before any thread starts: loadPlugin points HOME
+// elsewhere for a moment, which other threads survive only if the variable already exists.
+void makeSureHomeIsSet();
 
 // The parameter of a loaded plug-in that carries one of our string IDs, or null.
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, Format format,
