@@ -48,6 +48,14 @@ if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     endforeach()
 endif()
 
+# Every test executable names its cases the same in every build: no parameter as raw bytes or an
+# address in the names CTest lists. The thread-sanitizer tests may be left out of the build.
+add_test(NAME ListedTestNames.SameInEveryBuild
+         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/check-test-names.sh"
+                 $<TARGET_FILE:kwep_unit_tests> $<TARGET_FILE:kwep_ui_tests> $<TARGET_FILE:kwep_host_tests>
+                 $<$<TARGET_EXISTS:kwep_tsan_tests>:$<TARGET_FILE:kwep_tsan_tests>>)
+set_tests_properties(ListedTestNames.SameInEveryBuild PROPERTIES LABELS unit)
+
 include(TestHost)
 
 # ThreadSanitizer run of the lock-free hand-overs between the audio thread and the editor.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tests/support/TestNames.h"
+
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,11 @@ struct ReferenceCase
     int mode; // 0 Top Down, 1 Bottom Up
     double sampleRate;
 };
+
+inline std::ostream& operator<< (std::ostream& os, const ReferenceCase& c)
+{
+    return os << (c.mode == 0 ? "Top Down" : "Bottom Up") << " at " << decimal (c.sampleRate) << " Hz";
+}
 
 const std::vector<ReferenceCase>& referenceCases();
 

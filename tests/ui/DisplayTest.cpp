@@ -4,6 +4,7 @@
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/PanelTestKit.h"
 #include "tests/support/ProcessorHarness.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,11 @@ struct LabelCase
     float threshold;
     bool shown0, shown12, shown24, shown36;
 };
+
+std::ostream& operator<< (std::ostream& os, const LabelCase& c)
+{
+    return os << "threshold " << kweptest::decimal (c.threshold) << " dB";
+}
 
 class GridLabelTest : public ::testing::TestWithParam<LabelCase>
 {

@@ -4,6 +4,7 @@
 #include "tests/support/EditorHarness.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/ParameterValues.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,8 @@ struct RatioLampCase
     int lit;
 };
 
+std::ostream& operator<< (std::ostream& os, const RatioLampCase& c) { return os << "ratio " << kweptest::decimal (c.upRatio); }
+
 class RatioKeyLamps : public EditorKeys, public ::testing::WithParamInterface<RatioLampCase>
 {
 };
@@ -134,6 +137,11 @@ struct ReleaseLampCase
     float upRelease;
     bool fastLit;
 };
+
+std::ostream& operator<< (std::ostream& os, const ReleaseLampCase& c)
+{
+    return os << "release " << kweptest::decimal (c.upRelease) << " ms";
+}
 
 class ReleaseKeyLamps : public EditorKeys, public ::testing::WithParamInterface<ReleaseLampCase>
 {

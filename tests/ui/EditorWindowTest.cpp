@@ -17,6 +17,8 @@ struct OpeningCase
     int width, height;
 };
 
+std::ostream& operator<< (std::ostream& os, const OpeningCase& c) { return os << "stored width " << c.stored; }
+
 class EditorOpening : public ::testing::TestWithParam<OpeningCase>
 {
 };
@@ -44,6 +46,8 @@ struct ResizeCase
     int width, height;
     float scale;
 };
+
+std::ostream& operator<< (std::ostream& os, const ResizeCase& c) { return os << c.width << " x " << c.height; }
 
 class EditorResize : public ::testing::TestWithParam<ResizeCase>
 {

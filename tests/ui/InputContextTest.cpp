@@ -16,6 +16,12 @@ struct SwapCase
     bool before, after;
 };
 
+std::ostream& operator<< (std::ostream& os, const SwapCase& c)
+{
+    const char* outcomes[] = { "noWindow", "noView", "replaced", "alreadyInPlace" };
+    return os << outcomes[static_cast<int> (c.outcome)] << (c.before ? ", done before" : ", not done before");
+}
+
 class InputContextOutcome : public ::testing::TestWithParam<SwapCase>
 {
 };

@@ -2,6 +2,7 @@
 #include "editor/panel/Key.h"
 #include "editor/panel/Palette.h"
 #include "tests/support/PanelTestKit.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,11 @@ struct GeometryCase
     float bodyHeight;
     float lipShowing;  // how far the lip's bottom lies below the body's
 };
+
+std::ostream& operator<< (std::ostream& os, const GeometryCase& c)
+{
+    return os << "height " << kweptest::decimal (c.height) << (c.down ? ", down" : ", up");
+}
 
 class KeyGeometryTest : public ::testing::TestWithParam<GeometryCase>
 {

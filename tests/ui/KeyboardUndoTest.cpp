@@ -27,6 +27,8 @@ struct ChordCase
     Effect effect;
 };
 
+std::ostream& operator<< (std::ostream& os, const ChordCase& c) { return os << c.name; }
+
 constexpr int command = juce::ModifierKeys::commandModifier;
 constexpr int shift = juce::ModifierKeys::shiftModifier;
 constexpr int alt = juce::ModifierKeys::altModifier;

@@ -27,6 +27,8 @@ struct KnobCase
     float angle;
 };
 
+std::ostream& operator<< (std::ostream& os, const KnobCase& c) { return os << c.name; }
+
 class KnobGeometryTest : public ::testing::TestWithParam<KnobCase>
 {
 };
@@ -78,6 +80,8 @@ struct TooltipCase
     int textWidth, textHeight;
     juce::Rectangle<int> expected;
 };
+
+std::ostream& operator<< (std::ostream& os, const TooltipCase& c) { return os << c.name; }
 
 class TooltipPlacementTest : public ::testing::TestWithParam<TooltipCase>
 {

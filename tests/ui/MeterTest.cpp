@@ -3,6 +3,7 @@
 #include "editor/panel/Palette.h"
 #include "editor/panel/VuMeter.h"
 #include "tests/support/PanelTestKit.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@ struct AngleCase
     float value;
     float angle;
 };
+
+std::ostream& operator<< (std::ostream& os, const AngleCase& c) { return os << "value " << kweptest::decimal (c.value); }
 
 class VuAngleTest : public ::testing::TestWithParam<AngleCase>
 {

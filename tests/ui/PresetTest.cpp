@@ -46,6 +46,11 @@ struct MenuResultCase
     std::optional<qn48ui::PresetChoice> expected;
 };
 
+std::ostream& operator<< (std::ostream& os, const MenuResultCase& c)
+{
+    return os << (c.bottomUp ? "Bottom Up" : "Top Down") << ", item " << c.result;
+}
+
 class PresetMenuResultTest : public ::testing::TestWithParam<MenuResultCase>
 {
 };

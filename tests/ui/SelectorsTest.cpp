@@ -8,6 +8,7 @@
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/PanelTestKit.h"
 #include "tests/support/ProcessorHarness.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,11 @@ struct IndexCase
     float x, width;
     int count, expected;
 };
+
+std::ostream& operator<< (std::ostream& os, const IndexCase& c)
+{
+    return os << "x " << kweptest::decimal (c.x) << ", width " << kweptest::decimal (c.width) << ", " << c.count << " segments";
+}
 
 class SegmentIndexTest : public ::testing::TestWithParam<IndexCase>
 {
@@ -197,6 +203,8 @@ struct LitCase
     float db;
     int lit;
 };
+
+std::ostream& operator<< (std::ostream& os, const LitCase& c) { return os << kweptest::decimal (c.db) << " dB"; }
 
 class HarmonicLedsTest : public ::testing::TestWithParam<LitCase>
 {

@@ -33,6 +33,8 @@ struct NotCounted
     double rate;
 };
 
+std::ostream& operator<< (std::ostream& os, const NotCounted& c) { return os << c.name; }
+
 class CallbackTimingNotCounted : public CallbackTiming, public ::testing::WithParamInterface<NotCounted>
 {
 };

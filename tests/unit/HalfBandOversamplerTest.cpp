@@ -4,6 +4,7 @@
 #include "processor/engine/FilterDesign.h"
 #include "processor/engine/HalfBandOversampler.h"
 #include "processor/engine/TopDownOversampler.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,12 @@ struct Case
     int channels;
     Lanes lanes;
 };
+
+std::ostream& operator<< (std::ostream& os, const Case& c)
+{
+    return os << "rate " << kweptest::decimal (c.rate) << ", " << (c.channels == 1 ? "mono" : "stereo") << ", "
+              << (c.lanes == Lanes::sse2 ? "SSE2" : "scalar");
+}
 
 std::string nameOf (const ::testing::TestParamInfo<Case>& info)
 {

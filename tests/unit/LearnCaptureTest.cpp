@@ -2,6 +2,7 @@
 // decay outside a capture and the copies handed to the editor.
 #include "processor/ParameterIds.h"
 #include "tests/support/ProcessorHarness.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,11 @@ struct CaptureCase
     int blockSize;
     int blocksUntilDone; // the capture ends with the block in which 6 s of samples run out
 };
+
+std::ostream& operator<< (std::ostream& os, const CaptureCase& c)
+{
+    return os << "rate " << kweptest::decimal (c.rate) << ", block " << c.blockSize;
+}
 
 class LearnCapture : public ::testing::TestWithParam<CaptureCase> {};
 

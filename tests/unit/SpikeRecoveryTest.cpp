@@ -66,11 +66,18 @@ struct Setting
     bool bypass;
 };
 
-std::string nameOf (const Setting& s)
+std::string describe (const Setting& s)
 {
     const char* gainModes[] = { "Off", "Link", "Auto" };
-    return kweptest::testName (std::string (s.bottomUp ? "BottomUp" : "TopDown") + " " + gainModes[s.gainMode]
-                               + " Weight" + std::to_string (static_cast<int> (s.weight)) + (s.bypass ? " Bypass" : ""));
+    return std::string (s.bottomUp ? "BottomUp" : "TopDown") + " " + gainModes[s.gainMode] + " Weight"
+           + std::to_string (static_cast<int> (s.weight)) + (s.bypass ? " Bypass" : "");
+}
+
+std::ostream& operator<< (std::ostream& os, const Setting& s) { return os << describe (s); }
+
+std::string nameOf (const Setting& s)
+{
+    return kweptest::testName (describe (s));
 }
 
 std::string nameOfCase (const ::testing::TestParamInfo<Setting>& c)

@@ -216,6 +216,8 @@ struct SlowCase
     const char* line; // empty: no line
 };
 
+std::ostream& operator<< (std::ostream& os, const SlowCase& c) { return os << c.name; }
+
 // The real clock counts from boot with a fraction: these starts put start + 20 s across a
 // power of two (250, 515 and 1040 s of uptime), where the plain sums do not add up exactly.
 struct ClockStart
@@ -223,6 +225,8 @@ struct ClockStart
     const char* name;
     double ms;
 };
+
+std::ostream& operator<< (std::ostream& os, const ClockStart& c) { return os << c.name; }
 
 class TraceWatcherSlowRule : public WatcherPasses, public ::testing::WithParamInterface<std::tuple<SlowCase, ClockStart>>
 {
@@ -289,6 +293,8 @@ struct BlockedCase
     double blockedMs;
     std::vector<const char*> stalls;
 };
+
+std::ostream& operator<< (std::ostream& os, const BlockedCase& c) { return os << c.name; }
 
 class TraceWatcherBlockedMessageThread : public WatcherPasses, public ::testing::WithParamInterface<BlockedCase>
 {
