@@ -125,7 +125,9 @@ void expectPanelPixels (const juce::Image& image, bool bottomUp)
 
     const auto meterY = bottomUp ? 200.0f : 0.0f;
     const auto scale = (float) image.getWidth() / 760.0f;
-    const auto face = ck::col::faceTop.interpolatedWith (ck::col::faceBot, 0.5f);
+    // The cabinet face halfway down, between its top and bottom colours: dark or light.
+    const auto face = bottomUp ? juce::Colour (0xffcfcdc7).interpolatedWith (juce::Colour (0xffe6dcc4), 0.5f)
+                               : juce::Colour (0xff1c1c1d).interpolatedWith (juce::Colour (0xff19191a), 0.5f);
     const auto title = (juce::Rectangle<float> (94.0f, 472.5f, 130.0f, 17.2f) * scale).getSmallestIntegerContainer();
 
     EXPECT_LE (kweptest::colourDistance (designPixel (image, 1, 1), ck::col::room), 2);
