@@ -183,8 +183,8 @@ TEST_P (EditorOfLoadedPlugin, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
     EXPECT_FALSE (containsJuceAssertion (output)) << "the plug-in's own JUCE asserted";
 
     // Every window and pop-up is gone again, the plug-in's own X windows included (its copy
-    // of JUCE has a desktop of its own that the host cannot count). Each open window was
-    // counted above as one more than before, so the count is one that sees them.
+    // of JUCE has a desktop of its own that the host cannot count). Every cycle saw the count
+    // rise over xWindowsBefore while its window was open, so the count sees these windows.
     EXPECT_EQ (desktop.getNumComponents(), desktopComponentsBefore);
     EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peersBefore);
     EXPECT_TRUE (kweptest::pumpMessagesUntil ([&] { return kweptest::topLevelWindowsOfThisProcess() == xWindowsBefore; }, 2000))
