@@ -120,8 +120,9 @@ void letResizesSettle()
     }
 }
 
-// Opens, resizes and closes the editor once; false if the editor did not show.
-::testing::AssertionResult openResizeAndClose (juce::AudioPluginInstance& plugin)
+// Opens, resizes and closes the editor once; false if the editor did not show, or showed
+// without the X server listing a new window of this process (windowsBefore were listed before).
+::testing::AssertionResult openResizeAndClose (juce::AudioPluginInstance& plugin, int windowsBefore)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
 
@@ -133,8 +134,9 @@ void letResizesSettle()
     if (! kweptest::pumpMessagesUntil ([&] { return editor->isShowing() && window->getPeer() != nullptr; }, 2000))
         return ::testing::AssertionFailure() << "the editor's window did not show";
 
-    if (kweptest::topLevelWindowsOfThisProcess() < 1)
-        return ::testing::AssertionFailure() << "the X server does not list the editor's window as this process's";
+    if (const auto windowsOpen = kweptest::topLevelWindowsOfThisProcess(); windowsOpen <= windowsBefore)
+        return ::testing::AssertionFailure() << "the X server does not list the editor's window as this process's ("
+                                             << windowsOpen << " top-level X windows, " << windowsBefore << " before)";
 
     for (const auto size : windowSizes)
     {
@@ -169,7 +171,7 @@ TEST_P (EditorOfLoadedPlugin, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
         for (int cycle = 0; cycle < openCloseCycles; ++cycle)
         {
             SCOPED_TRACE ("cycle " + std::to_string (cycle));
-            ASSERT_TRUE (openResizeAndClose (*plugin));
+            ASSERT_TRUE (openResizeAndClose (*plugin, xWindowsBefore));
         }
 
         blocksPlayed = audio.blocksPlayed();
@@ -181,8 +183,8 @@ TEST_P (EditorOfLoadedPlugin, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
     EXPECT_FALSE (containsJuceAssertion (output)) << "the plug-in's own JUCE asserted";
 
     // Every window and pop-up is gone again, the plug-in's own X windows included (its copy
-    // of JUCE has a desktop of its own that the host cannot count).
-    EXPECT_GT (xWindowsBefore, -1);
+    // of JUCE has a desktop of its own that the host cannot count). Every cycle saw the count
+    // rise over xWindowsBefore while its window was open, so the count sees these windows.
     EXPECT_EQ (desktop.getNumComponents(), desktopComponentsBefore);
     EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peersBefore);
     EXPECT_TRUE (kweptest::pumpMessagesUntil ([&] { return kweptest::topLevelWindowsOfThisProcess() == xWindowsBefore; }, 2000))

@@ -59,7 +59,12 @@ int colourDistance (juce::Colour a, juce::Colour b)
                        std::abs ((int) a.getBlue() - (int) b.getBlue()));
 }
 
-bool anyPixelNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance, int minAlpha)
+namespace
+{
+// Calls found (x, y) for every pixel inside the area within the tolerance of the colour, until it returns true.
+template <typename Found>
+void findPixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance, int minAlpha,
+                     Found&& found)
 {
     const auto clipped = area.getIntersection (image.getBounds());
 
@@ -68,10 +73,31 @@ bool anyPixelNear (const juce::Image& image, juce::Rectangle<int> area, juce::Co
         {
             const auto pixel = image.getPixelAt (x, y);
 
-            if (pixel.getAlpha() >= minAlpha && colourDistance (pixel, colour) <= tolerance)
-                return true;
+            if (pixel.getAlpha() >= minAlpha && colourDistance (pixel, colour) <= tolerance && found (x, y))
+                return;
         }
+}
+} // namespace
 
-    return false;
+bool anyPixelNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance, int minAlpha)
+{
+    auto any = false;
+    findPixelsNear (image, area, colour, tolerance, minAlpha, [&any] (int, int) { return any = true; });
+    return any;
+}
+
+juce::Rectangle<int> boundsOfPixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour,
+                                         int tolerance, int minAlpha)
+{
+    juce::Rectangle<int> bounds;
+
+    findPixelsNear (image, area, colour, tolerance, minAlpha, [&bounds] (int x, int y)
+    {
+        const juce::Rectangle<int> pixel (x, y, 1, 1);
+        bounds = bounds.isEmpty() ? pixel : bounds.getUnion (pixel);
+        return false;
+    });
+
+    return bounds;
 }
 } // namespace kweptest

@@ -45,4 +45,9 @@ int colourDistance (juce::Colour a, juce::Colour b);
 // Whether any pixel inside the area is within a tolerance of the colour (alpha ignored;
 // pixels with alpha below minAlpha are skipped).
 bool anyPixelNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance, int minAlpha = 1);
+
+// The smallest rectangle around the pixels inside the area that anyPixelNear would find;
+// empty when there are none.
+juce::Rectangle<int> boundsOfPixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour,
+                                         int tolerance, int minAlpha = 1);
 } // namespace kweptest

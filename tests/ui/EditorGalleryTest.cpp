@@ -66,7 +66,7 @@ public:
         // The panel shows once the interface fonts are warm; waiting for them here keeps the
         // pictures from depending on how fast this machine warms them.
         qn48ui::warmFontsAsync();
-        kweptest::pumpMessagesUntil ([] { return qn48ui::fontWarmState.load() == qn48ui::fontsWarm; }, 10000);
+        fontsWarm = kweptest::waitForWarmFonts (10000);
 
         editor.reset (harness->processor().createEditor());
         editor->setSize (width, width * 540 / 760);
@@ -95,15 +95,48 @@ public:
 
     juce::Image image() { return kweptest::snapshot (*editor); }
 
+    // Whether the fonts were warm when the editor was made (the pictures are of a cold panel otherwise).
+    bool fontsWereWarm() const { return fontsWarm; }
+
     juce::AudioProcessorEditor& window() { return *editor; }
     QN48AudioProcessor& processor() { return harness->processor(); }
 
 private:
     std::unique_ptr<kweptest::ProcessorHarness> harness;
     kweptest::Signal signal;
+    bool fontsWarm = false;
     int position = 0;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
+
+// A pixel of a picture of the whole editor, at a point of the 760 by 540 design.
+juce::Colour designPixel (const juce::Image& image, float x, float y)
+{
+    const auto scale = (float) image.getWidth() / 760.0f;
+    return kweptest::opaquePixel (image, (int) (x * scale), (int) (y * scale));
+}
+
+// Known pixels of the panel in the theme of its mode, where no control and no needle ever is:
+// the room, the cabinet face, the meters' cream faces, the title's ink, and the foot of the
+// LED ladder, lit while audio runs. The meters and the ladder sit 200 lower in Bottom Up.
+void expectPanelPixels (const juce::Image& image, bool bottomUp)
+{
+    EXPECT_EQ (ck::col::light, bottomUp) << "the panel was painted in the other mode's theme";
+
+    const auto meterY = bottomUp ? 200.0f : 0.0f;
+    const auto scale = (float) image.getWidth() / 760.0f;
+    // The cabinet face halfway down, between its top and bottom colours: dark or light.
+    const auto face = bottomUp ? juce::Colour (0xffcfcdc7).interpolatedWith (juce::Colour (0xffe6dcc4), 0.5f)
+                               : juce::Colour (0xff1c1c1d).interpolatedWith (juce::Colour (0xff19191a), 0.5f);
+    const auto title = (juce::Rectangle<float> (94.0f, 472.5f, 130.0f, 17.2f) * scale).getSmallestIntegerContainer();
+
+    EXPECT_LE (kweptest::colourDistance (designPixel (image, 1, 1), ck::col::room), 2);
+    EXPECT_LE (kweptest::colourDistance (designPixel (image, 745, 300), face), 16) << "the cabinet face";
+    EXPECT_LE (kweptest::colourDistance (designPixel (image, 200, 55 + meterY), ck::col::cream), 40) << "the left meter";
+    EXPECT_LE (kweptest::colourDistance (designPixel (image, 540, 55 + meterY), ck::col::cream), 40) << "the right meter";
+    EXPECT_TRUE (kweptest::anyPixelNear (image, title, ck::col::ink, 24)) << "the title";
+    EXPECT_LE (kweptest::colourDistance (designPixel (image, 380, 198 + meterY), ck::col::warm), 8) << "the ladder's foot";
+}
 
 struct ShotCase
 {
@@ -131,11 +164,13 @@ TEST_P (EditorGallery, RendersTheWholeEditorWithAudioRunning)
 {
     const auto& shot = GetParam();
     EditorShot editorShot (shot.bottomUp, shot.width);
+    ASSERT_TRUE (editorShot.fontsWereWarm()) << "the interface fonts did not warm within 10 s";
     const auto image = editorShot.image();
 
+    kweptest::saveToGallery (image, "editor_" + juce::String (shot.name));
     EXPECT_EQ (image.getWidth(), shot.width);
     EXPECT_EQ (image.getHeight(), shot.width * 540 / 760);
-    kweptest::saveToGallery (image, "editor_" + juce::String (shot.name));
+    expectPanelPixels (image, shot.bottomUp);
 }
 
 INSTANTIATE_TEST_SUITE_P (Shots, EditorGallery, ::testing::ValuesIn (shotCases),
@@ -175,6 +210,7 @@ TEST (EditorGalleryWindow, RendersThePresetMenuOpenOverTheEditor)
     ASSERT_TRUE (kweptest::makeWindowManagerAtoms()) << "no X display";
 
     EditorShot shot (false, 760);
+    ASSERT_TRUE (shot.fontsWereWarm()) << "the interface fonts did not warm within 10 s";
     auto& editor = shot.window();
     editor.setTopLeftPosition (20, 20);
     editor.addToDesktop (0);
@@ -197,10 +233,13 @@ TEST (EditorGalleryWindow, RendersThePresetMenuOpenOverTheEditor)
     for (auto* window : otherDesktopWindows (editor))
         area = area.getUnion (window->getScreenBounds());
 
+    const auto menu = otherDesktopWindows (editor).front()->getScreenBounds() - area.getPosition();
+    const auto editorImage = shot.image();
+
     auto picture = kweptest::paintImage (area.getWidth(), area.getHeight(), [&] (juce::Graphics& g)
     {
         g.fillAll (qn48ui::colours::bg);
-        g.drawImageAt (shot.image(), editor.getScreenX() - area.getX(), editor.getScreenY() - area.getY());
+        g.drawImageAt (editorImage, editor.getScreenX() - area.getX(), editor.getScreenY() - area.getY());
 
         for (auto* window : otherDesktopWindows (editor))
             g.drawImageAt (kweptest::snapshot (*window), window->getScreenX() - area.getX(), window->getScreenY() - area.getY());
@@ -211,5 +250,12 @@ TEST (EditorGalleryWindow, RendersThePresetMenuOpenOverTheEditor)
     editor.removeFromDesktop();
 
     kweptest::saveToGallery (picture, "editor_preset_menu");
+
+    expectPanelPixels (editorImage, false);
+
+    // The current preset, the menu's first item, has its lamp lit on the menu's dark glass.
+    EXPECT_TRUE (kweptest::anyPixelNear (picture, menu.withSize (40, 40), ck::col::led, 40)) << menu.toString();
+    EXPECT_LE (kweptest::colourDistance (kweptest::opaquePixel (picture, menu.getRight() - 10, menu.getCentreY()), ck::col::glass2), 4)
+        << menu.toString();
 }
 } // namespace

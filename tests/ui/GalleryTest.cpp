@@ -45,6 +45,12 @@ juce::Colour designPixel (const juce::Image& image, int x, int y)
     return kweptest::opaquePixel (image, x * zoom + zoom / 2, y * zoom + zoom / 2);
 }
 
+// An area of the sheet given in design coordinates.
+juce::Rectangle<int> designArea (int x, int y, int width, int height)
+{
+    return juce::Rectangle<int> (x, y, width, height) * zoom;
+}
+
 // A sheet of the panel face to lay widgets on.
 juce::Image sheet (int width, int height, const std::function<void (juce::Graphics&)>& painter)
 {
@@ -238,6 +244,31 @@ TEST_P (Gallery, KnobsAndSelectors)
 
     for (auto& knob : knobs)
         knob->setLookAndFeel (nullptr);
+
+    // Each enabled knob's white pointer where its value turns it (the lowest value to the lower
+    // left); the disabled knob's pointer is dimmed.
+    const juce::Colour pointer { 0xfff2f2ee };
+    EXPECT_TRUE (kweptest::anyPixelNear (image, designArea (46, 58, 10, 10), pointer, 30)) << "-30 dB";
+    EXPECT_TRUE (kweptest::anyPixelNear (image, designArea (166, 31, 9, 10), pointer, 30)) << "-12 dB";
+    EXPECT_TRUE (kweptest::anyPixelNear (image, designArea (274, 52, 10, 8), pointer, 30)) << "-3 dB";
+    EXPECT_FALSE (kweptest::anyPixelNear (image, designArea (320, 20, 86, 90), pointer, 30)) << "disabled";
+
+    // The selectors light the lamps of their parameters' values (NEUTRAL, 2:1, AUTO) and no
+    // other; the dimmed copy of the ratio keys shows its lamp dimmed.
+    const std::pair<juce::Rectangle<int>, bool> lamps[] = {
+        { designArea (86, 136, 14, 12), true },     // NEUTRAL
+        { designArea (24, 136, 14, 12), false },    // WARM
+        { designArea (225, 137, 14, 12), true },    // 2:1
+        { designArea (123, 175, 14, 12), true },    // AUTO
+        { designArea (225, 177, 14, 12), false },   // 2:1, dimmed
+    };
+
+    for (const auto& [area, lit] : lamps)
+        EXPECT_EQ (kweptest::anyPixelNear (image, area, ck::col::led, 40), lit) << area.toString();
+
+    // An unlit key's cap in the theme's key colours.
+    const auto cap = ck::col::keyTop.interpolatedWith (ck::col::keyBot, 0.5f);
+    EXPECT_LE (kweptest::colourDistance (designPixel (image, 200, 140), cap), 8);
 }
 
 TEST_P (Gallery, Graph)
@@ -286,6 +317,17 @@ TEST_P (Gallery, Graph)
         paintAt (g, display, 10, 10);
     });
     save (second, "graph_overlay", light());
+
+    // The gain-reduction trace shows while the compressor is in and goes when it is out.
+    EXPECT_TRUE (kweptest::anyPixelNear (first, designArea (10, 10, 400, 230), ck::col::hot, 12));
+    EXPECT_FALSE (kweptest::anyPixelNear (first, designArea (430, 10, 400, 230), ck::col::hot, 60));
+
+    // The hover hint's box at (48, 14) of the display: its frame and its text in the theme's
+    // colours (the frame's top and left lines cover design rows and columns 23.5 to 24.5 and
+    // 57.5 to 58.5 of the sheet).
+    EXPECT_LE (kweptest::colourDistance (kweptest::opaquePixel (second, 100 * zoom, 24 * zoom), ck::col::edge), 4);
+    EXPECT_LE (kweptest::colourDistance (kweptest::opaquePixel (second, 58 * zoom, 34 * zoom), ck::col::edge), 4);
+    EXPECT_TRUE (kweptest::anyPixelNear (second, designArea (62, 26, 100, 16), ck::col::label, 24));
 }
 
 TEST_P (Gallery, PresetWindowMenuAndTooltip)

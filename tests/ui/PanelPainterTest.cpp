@@ -147,6 +147,24 @@ TEST_P (PanelPainting, CompressorOutDimsTheLeftNeedleAndKeepsItsLampDarkButLeave
     EXPECT_TRUE (sameImages (outWithLamp, inWithLamp, right));
 }
 
+// The title as the user sees it: letters in the ink colour filling the box from (94, 472.5),
+// 17.2 high and as wide as titleInkBounds says, with none of that colour just around it.
+TEST_P (PanelPainting, TitleInkFillsItsBoxAndNothingAroundIt)
+{
+    const auto image = render (panelValues (bottomUp()));
+    const auto title = bottomUp() ? "UPWARD COMPRESSOR" : "COMPRESSOR";
+    const juce::Rectangle<float> box (94.0f, 472.5f, qn48ui::titleInkBounds (title).getWidth(), 17.2f);
+
+    // Pixels of (nearly) full ink; the edges of the letters are blended with the face.
+    const auto ink = kweptest::boundsOfPixelsNear (image, box.expanded (4.0f).getSmallestIntegerContainer(), ck::col::ink, 24);
+    ASSERT_FALSE (ink.isEmpty()) << "no title ink near " << box.toString();
+
+    EXPECT_NEAR (ink.getX(), box.getX(), 1.0f) << ink.toString();
+    EXPECT_NEAR (ink.getY(), box.getY(), 1.0f) << ink.toString();
+    EXPECT_NEAR (ink.getRight(), box.getRight(), 1.0f) << ink.toString();
+    EXPECT_NEAR (ink.getBottom(), box.getBottom(), 1.0f) << ink.toString();
+}
+
 INSTANTIATE_TEST_SUITE_P (Modes, PanelPainting, ::testing::Values (false, true),
                           [] (const auto& instance) { return instance.param ? "BottomUp" : "TopDown"; });
 
@@ -161,7 +179,6 @@ TEST (PanelTitle, InkIsSeventeenPointTwoHighAndAtMost186Wide)
     {
         const auto ink = qn48ui::titleInkBounds (c.title);
         EXPECT_NEAR (ink.getHeight(), 17.2f, 0.05f) << c.title;
-        EXPECT_EQ (ink.getTopLeft(), juce::Point<float> (94.0f, 472.5f)) << c.title;
 
         if (c.squeezed)
             EXPECT_NEAR (ink.getWidth(), 186.0f, 0.01f) << c.title;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <new>
 #include <regex>
 #include <thread>
 
@@ -40,10 +42,23 @@ TEST (StartupTraceLines, PrefixKeepsItsDecimalPointUnderACommaDecimalLocale)
 
 TEST (StartupTraceLines, WithoutOutputNothingIsWrittenAndNothingFails)
 {
-    kwepdiag::StartupTrace trace ("test trace");
-    trace.mark ("dropped");
-    EXPECT_EQ (trace.stream, nullptr);
-    EXPECT_FALSE (trace.isThreadRunning());
+    juce::MemoryBlock written;
+
+    {
+        kwepdiag::StartupTrace trace ("test trace");
+        trace.mark ("dropped");
+        EXPECT_EQ (trace.stream, nullptr);
+        EXPECT_FALSE (trace.isThreadRunning());
+
+        // A mark without an output is gone for good: none is kept back for a later output.
+        trace.setOutput (std::make_unique<juce::MemoryOutputStream> (written, false));
+        trace.mark ("kept");
+    }
+
+    const auto lines = juce::StringArray::fromLines (written.toString().trimEnd());
+    ASSERT_EQ (lines.size(), 2) << written.toString();
+    EXPECT_TRUE (lines[0].endsWith (" ms  kept")) << lines[0];
+    EXPECT_FALSE (written.toString().contains ("dropped")) << written.toString();
 }
 
 TEST (StartupTraceLines, MarksFromManyThreadsAreWholeLines)
@@ -115,12 +130,13 @@ TEST (StartupTraceWatcher, StartedThreadSummarisesAndStopsWithTheTrace)
         trace.setOutput (std::make_unique<juce::MemoryOutputStream> (written, false));
         trace.startThread();
 
-        // The first summary comes after 100 ms; this thread answers the pings meanwhile.
+        // The first summary comes after 100 ms, and this thread answers the pings meanwhile; a
+        // loaded machine may take much longer for either, which only delays the end of the wait.
         EXPECT_TRUE (kweptest::pumpMessagesUntil ([&trace, &written]
         {
             const juce::ScopedLock hold (trace.lock);
-            return written.toString().contains (" ms  S audio_ms ");
-        }, 400));
+            return written.toString().contains (" ms  S audio_ms ") && trace.messageThread->load() != pthread_t {};
+        }, 10000)) << written.toString();
 
         EXPECT_NE (pthread_equal (trace.messageThread->load(), pthread_self()), 0);
     }
@@ -136,15 +152,34 @@ TEST (StartupTraceWatcher, StartedThreadSummarisesAndStopsWithTheTrace)
         << lines[lines.size() - 1];
 }
 
-TEST (StartupTraceWatcher, PingsStillQueuedWhenTheTraceIsGoneDoNothing)
+TEST (StartupTraceWatcher, PingsStillQueuedWhenTheTraceIsGoneWriteNothing)
 {
-    auto trace = std::make_unique<kwepdiag::StartupTrace> ("short-lived trace");
-    trace->startThread();
-    std::this_thread::sleep_for (std::chrono::milliseconds (30));
-    trace.reset();
+    // The trace lives in memory that stays the test's after the trace is destroyed: a ping that
+    // still wrote into the trace would change a byte of it.
+    alignas (kwepdiag::StartupTrace) std::array<unsigned char, sizeof (kwepdiag::StartupTrace)> storage {};
+    auto* trace = new (storage.data()) kwepdiag::StartupTrace ("short-lived trace");
+    const auto alive = trace->alive;
+    const auto messageThread = trace->messageThread;
 
-    // The pings posted while nobody pumped run now, after the trace has been destroyed.
-    kweptest::pumpMessages (20);
-    SUCCEED();
+    // Nobody pumps the messages yet, so the watcher's first ping stays queued, holding its
+    // share of the cells (the trace and the test hold the other two).
+    trace->startThread();
+    const auto posted = kweptest::sleepUntil ([&alive] { return alive.use_count() > 2; }, 10000);
+
+    trace->~StartupTrace();
+    constexpr unsigned char freed = 0xa5;
+    std::fill (storage.begin(), storage.end(), freed);
+
+    ASSERT_TRUE (posted) << "the watcher posted no ping";
+    EXPECT_FALSE (alive->load());
+    ASSERT_GT (alive.use_count(), 1) << "no ping was still queued when the trace was destroyed";
+
+    // The queued pings run now and are then dropped, with their shares of the cells.
+    EXPECT_TRUE (kweptest::pumpMessagesUntil ([&alive] { return alive.use_count() == 1; }, 10000))
+        << alive.use_count() - 1 << " pings never ran";
+
+    EXPECT_EQ (messageThread->load(), pthread_t {}) << "a ping answered after the trace was gone";
+    EXPECT_EQ (std::count (storage.begin(), storage.end(), freed), static_cast<std::ptrdiff_t> (storage.size()))
+        << "a ping wrote into the destroyed trace";
 }
 } // namespace
