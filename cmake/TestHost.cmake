@@ -39,7 +39,8 @@ target_compile_definitions(kwep_host_tests PRIVATE
     KWEP_LV2_BUNDLE="${KWEP_LV2_BUNDLE}"
     KWEP_LV2_URI="${KWEP_LV2_URI}")
 
-gtest_discover_tests(kwep_host_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS host)
+gtest_discover_tests(kwep_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KWEP_TEST_DISCOVERY_TIMEOUT}
+                     PROPERTIES LABELS host TIMEOUT ${KWEP_TEST_TIMEOUT})
 
 # The built plug-ins export their format's entry points and nothing of their own (Plugin.cmake).
 add_test(NAME BuiltBinaryExports.VST3
@@ -48,4 +49,4 @@ add_test(NAME BuiltBinaryExports.VST3
 add_test(NAME BuiltBinaryExports.LV2
          COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/check-exports.sh" $<TARGET_FILE:KWEPCompressor_LV2>
                  lv2_descriptor)
-set_tests_properties(BuiltBinaryExports.VST3 BuiltBinaryExports.LV2 PROPERTIES LABELS host)
+set_tests_properties(BuiltBinaryExports.VST3 BuiltBinaryExports.LV2 PROPERTIES LABELS host TIMEOUT 60)

@@ -5,6 +5,13 @@ find_package(GTest REQUIRED)
 find_package(X11 REQUIRED)
 include(GoogleTest)
 
+# Every case ends within its time, so that a hung one fails instead of holding the run for
+# CTest's default of 25 minutes. Each allows several times a case's run on a loaded two-core
+# machine (the slowest test case takes a few seconds, longer than any wait inside the tests);
+# the test binaries also list their cases when CTest starts, which a loaded machine can slow.
+set(KWEP_TEST_TIMEOUT 120)
+set(KWEP_TEST_DISCOVERY_TIMEOUT 60)
+
 # Shared fixtures: JUCE start-up, assertion capture, message-loop pumping, signals.
 file(GLOB KWEP_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp")
 add_library(kwep_test_support STATIC ${KWEP_TEST_SUPPORT_SOURCES})
@@ -24,12 +31,14 @@ kwep_add_test_executable(kwep_unit_tests unit)
 # The kept output of both modes that the reference test compares against.
 set(KWEP_REFERENCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests/data/reference")
 target_compile_definitions(kwep_unit_tests PRIVATE KWEP_REFERENCE_DIR="${KWEP_REFERENCE_DIR}")
-gtest_discover_tests(kwep_unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
+gtest_discover_tests(kwep_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KWEP_TEST_DISCOVERY_TIMEOUT}
+                     PROPERTIES LABELS unit TIMEOUT ${KWEP_TEST_TIMEOUT})
 
 # Widget and look-and-feel tests; the gallery renders every widget to PNG files here.
 kwep_add_test_executable(kwep_ui_tests ui)
 target_compile_definitions(kwep_ui_tests PRIVATE KWEP_GALLERY_DIR="${CMAKE_BINARY_DIR}/gallery")
-gtest_discover_tests(kwep_ui_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ui)
+gtest_discover_tests(kwep_ui_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KWEP_TEST_DISCOVERY_TIMEOUT}
+                     PROPERTIES LABELS ui TIMEOUT ${KWEP_TEST_TIMEOUT})
 
 # Writes that kept output anew: kwep_write_reference <folder>.
 add_executable(kwep_write_reference "${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/WriteReference.cpp")
@@ -44,7 +53,8 @@ if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
         add_test(NAME VectorBuilds.${cpu}
                  COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/compare-vector-builds.sh"
                          $<TARGET_FILE:kwep_write_reference> ${cpu})
-        set_tests_properties(VectorBuilds.${cpu} PROPERTIES LABELS unit SKIP_RETURN_CODE 77)
+        # Two runs of the writer, one of them emulated: ten seconds on an idle machine.
+        set_tests_properties(VectorBuilds.${cpu} PROPERTIES LABELS unit SKIP_RETURN_CODE 77 TIMEOUT 300)
     endforeach()
 endif()
 
@@ -73,4 +83,5 @@ target_include_directories(kwep_tsan_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}"
 target_compile_options(kwep_tsan_tests PRIVATE -fsanitize=thread -g -O1 -Wall -Wextra)
 target_link_options(kwep_tsan_tests PRIVATE -fsanitize=thread)
 target_link_libraries(kwep_tsan_tests PRIVATE kwep_flags GTest::gtest GTest::gtest_main)
-gtest_discover_tests(kwep_tsan_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS tsan)
+gtest_discover_tests(kwep_tsan_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KWEP_TEST_DISCOVERY_TIMEOUT}
+                     PROPERTIES LABELS tsan TIMEOUT ${KWEP_TEST_TIMEOUT})

@@ -1,5 +1,9 @@
 #include "tests/support/ParkedThread.h"
 
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <fstream>
 #include <string>
@@ -70,8 +74,10 @@ ParkedThread::ParkedThread (int depth)
 {
     native = thread.native_handle();
 
-    while (! parked.load())
-        std::this_thread::yield();
+    // A thread that never reaches its wait is reported, not waited for: the destructor's
+    // release still ends it once it gets there.
+    if (! sleepUntil ([this] { return parked.load(); }, 10000))
+        ADD_FAILURE() << "the parked thread did not reach its wait within 10 s";
 
     // Snapshots taken before it sleeps in the wait itself would differ from the later ones.
     for (int i = 0; i < 1000 && stateOf (tid.load()) != 'S'; ++i)

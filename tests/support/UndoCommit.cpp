@@ -9,6 +9,6 @@ namespace kweptest
 {
 bool waitForUndoCommit (const kwep::ParamUndo& undo)
 {
-    return pumpMessagesUntil ([&undo] { return ! undo.commitPending; }, 2000);
+    return pumpMessagesUntil ([&undo] { return ! undo.commitPending; }, 10000);
 }
 } // namespace kweptest

@@ -17,7 +17,7 @@ protected:
     {
         editor.addToDesktop (0);
         editor.setVisible (true);
-        ASSERT_TRUE (kweptest::pumpMessagesUntil ([this] { return editor.isShowing(); }, 2000));
+        ASSERT_TRUE (kweptest::pumpMessagesUntil ([this] { return editor.isShowing(); }, 10000));
     }
 
     void TearDown() override
@@ -55,7 +55,7 @@ TEST_F (ClickFocus, AClickOnAKnobOrAKeyGivesTheWindowTheFocus)
     {
         editor.inputKnob.showTextBox();   // something else has the focus first
         clickOn (*target);
-        EXPECT_TRUE (kweptest::pumpMessagesUntil ([this] { return editor.hasKeyboardFocus (false); }, 2000));
+        EXPECT_TRUE (kweptest::pumpMessagesUntil ([this] { return editor.hasKeyboardFocus (false); }, 10000));
     }
 }
 
@@ -119,10 +119,10 @@ TEST (PresetMenuWindow, ClosingTheEditorWithTheMenuOpenTakesTheMenuDown)
     const auto windows = desktop.getNumComponents();
 
     editor.presetWindow.onClick();
-    ASSERT_TRUE (kweptest::pumpMessagesUntil ([&] { return desktop.getNumComponents() > windows; }, 2000));
+    ASSERT_TRUE (kweptest::pumpMessagesUntil ([&] { return desktop.getNumComponents() > windows; }, 10000));
 
     harness.close();
-    kweptest::pumpMessages (100);
-    EXPECT_EQ (desktop.getNumComponents(), windows - 1);
+    EXPECT_TRUE (kweptest::pumpMessagesUntil ([&] { return desktop.getNumComponents() == windows - 1; }, 10000))
+        << desktop.getNumComponents() << " windows on the desktop, " << windows - 1 << " expected";
 }
 } // namespace

@@ -79,9 +79,15 @@ TEST_F (BottomUpAudioThread, LearnCaptureAndHandOver)
     p.learnRequest.store (true);
     expectClean (512, "capture restart");
 
-    while (! p.learnDone.load())
+    // The capture lasts six seconds of samples, some seventy of these blocks at 48 kHz: four
+    // times as many is ample, and a capture that never ends fails instead of running on.
+    constexpr int blockLimit = 4 * (6 * 48000 / largestBlock + 1);
+    int blocks = 0;
+
+    for (; ! p.learnDone.load() && blocks < blockLimit; ++blocks)
         expectClean (largestBlock, "capture");
 
+    ASSERT_TRUE (p.learnDone.load()) << "the capture had not ended after " << blocks << " blocks";
     p.learnHistogram.captured.read();
     expectClean (largestBlock, "after the capture, with decay");
 }

@@ -50,7 +50,7 @@ TEST (BottomUpLatency, FollowsTheModeOnTheMessageThread)
     {
         harness.set (ids::mode, mode);
         harness.processCopies (block, 256);
-        EXPECT_TRUE (kweptest::pumpMessagesUntil ([&] { return processor.getLatencySamples() == expected; }, 2000))
+        EXPECT_TRUE (kweptest::pumpMessagesUntil ([&] { return processor.getLatencySamples() == expected; }, 10000))
             << "mode " << mode << ": latency " << processor.getLatencySamples();
     }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <sys/resource.h>
 #include <thread>
 
 namespace
@@ -26,11 +28,51 @@ int runningWarmupThreads()
     return count;
 }
 
-double millisecondsToDestroy (std::unique_ptr<QN48AudioProcessor>& processor)
+// How often the calling thread has slept: the kernel's count of its voluntary context
+// switches, one for every sleep, whatever a loaded machine does to their length.
+long sleepsOfThisThread()
 {
-    const auto t0 = juce::Time::getMillisecondCounterHiRes();
-    processor.reset();
-    return juce::Time::getMillisecondCounterHiRes() - t0;
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+// A processor's destruction, as the destroying thread saw it.
+struct Destruction
+{
+    bool ended = false;        // within the test's patience
+    long sleeps = 0;           // every step of the destructor's wait for the fonts is one
+    int stateAtReturn = -1;    // the warm-up's state when the destructor returned
+};
+
+// Destroys the processor on another thread, as hosts may, while this (message) thread runs
+// the message loop (the destructor locks the message thread). A destruction that has not
+// ended after 30 s is reported as such; the fonts are then marked warm, which ends any wait
+// for them, so that the thread can be joined.
+Destruction destroyOnAnotherThread (std::unique_ptr<QN48AudioProcessor>& processor)
+{
+    Destruction destruction;
+    std::atomic<bool> done { false };
+
+    std::thread destroyer ([&]
+    {
+        const auto before = sleepsOfThisThread();
+        processor.reset();
+        destruction.stateAtReturn = fontWarmState.load();
+        destruction.sleeps = sleepsOfThisThread() - before;
+        done = true;
+    });
+
+    destruction.ended = kweptest::pumpMessagesUntil ([&] { return done.load(); }, 30000);
+
+    if (! destruction.ended)
+    {
+        fontWarmState.store (fontsWarm);
+        kweptest::pumpMessagesUntil ([&] { return done.load(); }, 30000);
+    }
+
+    destroyer.join();
+    return destruction;
 }
 
 TEST (PanelFonts, TwoProcessorsShareOneWarmUp)
@@ -79,13 +121,18 @@ TEST (PanelFonts, NoWarmUpCodeRunsOnceTheLastProcessorIsGone)
     }
 }
 
+// The destructor's wait for a running warm-up is three hundred sleeps of 10 ms at most.
+constexpr long fontWaitSteps = 300;
+
 TEST (PanelFonts, DestructorDoesNotWaitOnceWarm)
 {
     auto processor = std::make_unique<QN48AudioProcessor>();
     ASSERT_TRUE (waitForWarmFonts (10000));
 
-    // A wait would last three seconds; the margin is for a loaded machine.
-    EXPECT_LT (millisecondsToDestroy (processor), 1000.0);
+    const auto destruction = destroyOnAnotherThread (processor);
+    ASSERT_TRUE (destruction.ended) << "the destructor had not returned after 30 s";
+    // The rest of the destruction sleeps a few times at most (for the message thread's lock).
+    EXPECT_LT (destruction.sleeps, fontWaitSteps / 3) << "the destructor waited for fonts already warm";
 }
 
 TEST (PanelFonts, DestructorWaitsForARunningWarmUpUntilItEnds)
@@ -97,12 +144,13 @@ TEST (PanelFonts, DestructorWaitsForARunningWarmUpUntilItEnds)
     fontWarmState.store (fontsWarming);
     std::thread finisher ([] { juce::Thread::sleep (150); fontWarmState.store (fontsWarm); });
 
-    const auto waited = millisecondsToDestroy (processor);
+    const auto destruction = destroyOnAnotherThread (processor);
     finisher.join();
 
-    // Well short of the three seconds of a wait that ignored the end.
-    EXPECT_GE (waited, 140.0);
-    EXPECT_LT (waited, 2500.0);
+    ASSERT_TRUE (destruction.ended) << "the destructor had not returned after 30 s";
+    EXPECT_EQ (destruction.stateAtReturn, fontsWarm) << "the destructor returned while the warm-up still ran";
+    // Short of the whole wait, which a destructor that ignored the end would sleep through.
+    EXPECT_LT (destruction.sleeps, fontWaitSteps) << "the destructor waited on after the warm-up had ended";
 }
 
 TEST (PanelFonts, DestructorWaitIsBoundedToThreeSeconds)
@@ -110,13 +158,16 @@ TEST (PanelFonts, DestructorWaitIsBoundedToThreeSeconds)
     auto processor = std::make_unique<QN48AudioProcessor>();
     ASSERT_TRUE (waitForWarmFonts (10000));
 
+    // A warm-up that never ends.
     fontWarmState.store (fontsWarming);
-    const auto waited = millisecondsToDestroy (processor);
+    const auto destruction = destroyOnAnotherThread (processor);
     fontWarmState.store (fontsWarm);
 
-    // Three hundred sleeps of 10 ms: each may overshoot on a loaded machine, but the wait ends.
-    EXPECT_GE (waited, 2900.0);
-    EXPECT_LT (waited, 30000.0);
+    ASSERT_TRUE (destruction.ended) << "the wait for a warm-up that never ends did not end within 30 s";
+    EXPECT_EQ (destruction.stateAtReturn, fontsWarming);
+    // It waited, every step of its bound: each step's sleep may overshoot on a loaded
+    // machine, but it is counted once.
+    EXPECT_GE (destruction.sleeps, fontWaitSteps) << "the destructor did not wait for the running warm-up";
 }
 
 TEST (PanelFonts, BuildersPickTheFaceByWeight)

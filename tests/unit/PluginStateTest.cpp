@@ -416,8 +416,11 @@ const ChildrenRow childrenRows[] = {
     { "MinusInf", "<PARAM id=\"upFloor\" value=\"-inf\"/>", { { ids::upFloor, -50.0f } } },
     { "PastFloat", "<PARAM id=\"release\" value=\"1e39\"/>", { { ids::release, 160.0f } } },
     { "NaNTwice", "<PARAM id=\"mix\" value=\"nan\" value=\"inf\"/>", { { ids::mix, 100.0f } } },
-    { "ExponentOfManyDigits", "<PARAM id=\"release\" value=\"0.1e8999999618\"/><PARAM id=\"mix\" value=\"7e-8999999618\"/>",
-      { { ids::release, 160.0f }, { ids::mix, 0.0f } } },
+    // Exponents past any double: infinity, which leaves the default, and zero. An exponent read
+    // into a wrapping 32-bit integer would make the first two 25 and 7.
+    { "ExponentOfManyDigits", "<PARAM id=\"mix\" value=\"25e4294967296\"/><PARAM id=\"weight\" value=\"7e-4294967296\"/>"
+                              "<PARAM id=\"release\" value=\"0.1e8999999618\"/><PARAM id=\"upMix\" value=\"7e-8999999618\"/>",
+      { { ids::mix, 100.0f }, { ids::weight, 0.0f }, { ids::release, 160.0f }, { ids::upMix, 0.0f } } },
     { "SpacesAndSign", "<PARAM id=\"mix\" value=\"  +25.5 %\"/>", { { ids::mix, 25.5f } } },
     { "RepeatedValue", "<PARAM id=\"mix\" value=\"25\" value=\"70\"/>", { { ids::mix, 25.0f } } },
     { "NoValue", "<PARAM id=\"mix\"/>", { { ids::mix, 100.0f } } },

@@ -21,6 +21,9 @@ struct SlowHost : juce::AudioProcessorListener
             return;
 
         inside = true;
+        // It stays until the destroying thread has started, however late that thread is
+        // scheduled, so that the destruction always begins while the report runs.
+        destroyerSeen = destroyerSeen && kweptest::sleepUntil ([this] { return destroying.load(); }, 10000);
         juce::Thread::sleep (20);
         destroyedWhileInside = destroyedWhileInside || destroyed.load();
         inside = false;
@@ -29,8 +32,10 @@ struct SlowHost : juce::AudioProcessorListener
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
 
     std::atomic<bool> inside { false };
+    std::atomic<bool> destroying { false };
     std::atomic<bool> destroyed { false };
     bool destroyedWhileInside = false;
+    bool destroyerSeen = true;
 };
 
 // A mode change posts a latency report to the message thread. While this (message) thread
@@ -54,17 +59,31 @@ TEST (ProcessorTeardown, WaitsForALatencyReportRunningOnTheMessageThread)
         harness->set (qn48::ids::mode, 1.0f);
         harness->processCopies (kweptest::Signal (64, 0.0f), 64);
 
+        std::atomic<bool> reportSeen { false };
         std::thread destroyer ([&]
         {
-            while (! host.inside)
-                std::this_thread::yield();
-
+            // Without a report the processor is still destroyed, so that the thread ends.
+            reportSeen = kweptest::sleepUntil ([&] { return host.inside.load(); }, 10000);
+            host.destroying = true;
             harness.reset();
             host.destroyed = true;
         });
 
-        ASSERT_TRUE (kweptest::pumpMessagesUntil ([&] { return host.destroyed.load(); }, 5000)) << "round " << round;
+        const auto destroyedInTime = kweptest::pumpMessagesUntil ([&] { return host.destroyed.load(); }, 20000);
+        EXPECT_TRUE (destroyedInTime) << "round " << round << ": the processor was not destroyed within 20 s";
+
+        // Joined on every path: a joinable std::thread's destructor would end the process. A late
+        // destruction may still need the message thread for its lock, so the loop runs on first.
+        if (! destroyedInTime)
+            kweptest::pumpMessagesUntil ([&] { return host.destroyed.load(); }, 60000);
+
         destroyer.join();
+
+        if (! destroyedInTime)
+            return;
+
+        ASSERT_TRUE (reportSeen.load()) << "round " << round << ": no latency report reached the host within 10 s";
+        EXPECT_TRUE (host.destroyerSeen) << "round " << round << ": the destroying thread did not start within 10 s";
         EXPECT_FALSE (host.destroyedWhileInside) << "round " << round;
     }
 }

@@ -1,6 +1,7 @@
 // Stack snapshots of other threads: the frame walk on made-up stacks, and the outcomes of
 // asking real threads.
 #include "platform/ThreadSnapshot.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/ParkedThread.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,8 @@ TEST (ThreadSnapshot, ThreadThatBlocksTheSignalRefusesAndAnswersNothingLater)
         sigfillset (&all);
         pthread_sigmask (SIG_BLOCK, &all, nullptr);
         deaf = pthread_self();
-        stage.store (1);
+        auto started = 0;
+        stage.compare_exchange_strong (started, 1); // not when the test has already given up on it
 
         while (stage.load() < 2)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
@@ -145,15 +147,19 @@ TEST (ThreadSnapshot, ThreadThatBlocksTheSignalRefusesAndAnswersNothingLater)
         pthread_sigmask (SIG_UNBLOCK, &all, nullptr);
     });
 
-    while (stage.load() < 1)
-        std::this_thread::yield();
-
+    const auto deafened = kweptest::sleepUntil ([&stage] { return stage.load() >= 1; }, 10000);
     kwepmac::StackSnapshot snapshot;
-    EXPECT_EQ (kwepmac::snapshotThread (deaf, snapshot, 20), kwepmac::SnapshotOutcome::refused);
-    EXPECT_EQ (snapshot.count, 0);
 
+    if (deafened)
+    {
+        EXPECT_EQ (kwepmac::snapshotThread (deaf, snapshot, 20), kwepmac::SnapshotOutcome::refused);
+        EXPECT_EQ (snapshot.count, 0);
+    }
+
+    // Joined on every path: a joinable std::thread's destructor would end the process.
     stage.store (2);
     blocking.join();
+    ASSERT_TRUE (deafened) << "the thread had not blocked its signals after 10 s";
 
     // The late delivery neither ended the process nor spoils the next answer.
     const kweptest::ParkedThread parked;
