@@ -64,7 +64,7 @@ add_test(NAME ListedTestNames.SameInEveryBuild
          COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/check-test-names.sh"
                  $<TARGET_FILE:kwep_unit_tests> $<TARGET_FILE:kwep_ui_tests> $<TARGET_FILE:kwep_host_tests>
                  $<$<TARGET_EXISTS:kwep_tsan_tests>:$<TARGET_FILE:kwep_tsan_tests>>)
-set_tests_properties(ListedTestNames.SameInEveryBuild PROPERTIES LABELS unit)
+set_tests_properties(ListedTestNames.SameInEveryBuild PROPERTIES LABELS unit TIMEOUT 60)
 
 include(TestHost)
 
