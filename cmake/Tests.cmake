@@ -66,6 +66,13 @@ add_test(NAME ListedTestNames.SameInEveryBuild
                  $<$<TARGET_EXISTS:kwep_tsan_tests>:$<TARGET_FILE:kwep_tsan_tests>>)
 set_tests_properties(ListedTestNames.SameInEveryBuild PROPERTIES LABELS unit TIMEOUT 60)
 
+# Every case, this one included, ends at a timeout of its own. Naming the cases without one
+# walks the listing in CMake, which is slow: hence the longer timeout.
+add_test(NAME EveryCase.HasATimeout
+         COMMAND "${CMAKE_COMMAND}" -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCTEST=${CMAKE_CTEST_COMMAND}
+                 -P "${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/CheckTestTimeouts.cmake")
+set_tests_properties(EveryCase.HasATimeout PROPERTIES LABELS unit TIMEOUT 300)
+
 include(TestHost)
 
 # ThreadSanitizer run of the lock-free hand-overs between the audio thread and the editor.
