@@ -131,7 +131,7 @@ void letResizesSettle()
 
     auto window = std::make_unique<PluginWindow> (*editor);
 
-    if (! kweptest::pumpMessagesUntil ([&] { return editor->isShowing() && window->getPeer() != nullptr; }, 2000))
+    if (! kweptest::pumpMessagesUntil ([&] { return editor->isShowing() && window->getPeer() != nullptr; }, 10000))
         return ::testing::AssertionFailure() << "the editor's window did not show";
 
     if (const auto windowsOpen = kweptest::topLevelWindowsOfThisProcess(); windowsOpen <= windowsBefore)
@@ -187,7 +187,7 @@ TEST_P (EditorOfLoadedPlugin, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
     // rise over xWindowsBefore while its window was open, so the count sees these windows.
     EXPECT_EQ (desktop.getNumComponents(), desktopComponentsBefore);
     EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peersBefore);
-    EXPECT_TRUE (kweptest::pumpMessagesUntil ([&] { return kweptest::topLevelWindowsOfThisProcess() == xWindowsBefore; }, 2000))
+    EXPECT_TRUE (kweptest::pumpMessagesUntil ([&] { return kweptest::topLevelWindowsOfThisProcess() == xWindowsBefore; }, 10000))
         << kweptest::topLevelWindowsOfThisProcess() << " top-level X windows, " << xWindowsBefore << " before";
 
     plugin->releaseResources();

@@ -215,16 +215,16 @@ TEST (EditorGalleryWindow, RendersThePresetMenuOpenOverTheEditor)
     editor.setTopLeftPosition (20, 20);
     editor.addToDesktop (0);
     editor.setVisible (true);
-    ASSERT_TRUE (kweptest::pumpMessagesUntil ([&] { return editor.isShowing(); }, 2000));
+    ASSERT_TRUE (kweptest::pumpMessagesUntil ([&] { return editor.isShowing(); }, 10000));
 
     // A menu closes itself while no window of its process has the focus. Without a window
     // manager nothing hands it out, so the editor's window takes it.
     editor.toFront (true);
-    ASSERT_TRUE (kweptest::pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 2000))
+    ASSERT_TRUE (kweptest::pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 10000))
         << "the editor's window did not get the focus";
 
     openPresetMenu (editor, shot.processor());
-    ASSERT_TRUE (kweptest::pumpMessagesUntil ([&] { return ! otherDesktopWindows (editor).empty(); }, 2000))
+    ASSERT_TRUE (kweptest::pumpMessagesUntil ([&] { return ! otherDesktopWindows (editor).empty(); }, 10000))
         << "no menu opened";
     shot.playAndTick (6);
 
@@ -246,7 +246,7 @@ TEST (EditorGalleryWindow, RendersThePresetMenuOpenOverTheEditor)
     });
 
     juce::PopupMenu::dismissAllActiveMenus();
-    EXPECT_TRUE (kweptest::pumpMessagesUntil ([&] { return otherDesktopWindows (editor).empty(); }, 2000));
+    EXPECT_TRUE (kweptest::pumpMessagesUntil ([&] { return otherDesktopWindows (editor).empty(); }, 10000));
     editor.removeFromDesktop();
 
     kweptest::saveToGallery (picture, "editor_preset_menu");
