@@ -285,13 +285,44 @@ INSTANTIATE_TEST_SUITE_P (Closings, TypedValueFocus,
                                              CloseCase { "ClickElsewhere", Close::clickElsewhere, true }),
                           [] (const ::testing::TestParamInfo<CloseCase>& run) { return std::string (run.param.name); });
 
-// The field closes and the window goes before the posted hand-back of the focus has run: the
-// hand-back must find the window gone and do nothing (a sanitizer build sees any use of it).
-TEST_F (TypedValueFocus, TheWindowClosingBeforeTheFocusComesBackIsSafe)
+// The focus has gone to another window by the time the hand-back runs: the window leaves it
+// there. Another program on the shared test display may take the focus as well, but only this
+// window's own code can give it back to this window.
+TEST_F (TypedValueFocus, AFieldClosingAfterTheFocusWentToAnotherWindowLeavesItThere)
+{
+    showPanel();
+    juce::Component other;
+    other.setSize (100, 100);
+    other.addToDesktop (0);
+    other.setVisible (true);
+    auto* peer = host.getPeer();
+    auto* otherPeer = other.getPeer();
+    ASSERT_NE (otherPeer, nullptr);
+    peer->grabFocus();
+    kweptest::pumpMessagesUntil ([&]
+    {
+        kweptest::wakeEventsOf ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+        return host.hasKeyboardFocus (true);
+    }, 2000);
+
+    editor.thresholdKnob.showTextBox();
+    editor.thresholdKnob.hideTextBox (false);
+    otherPeer->grabFocus();
+    kweptest::pumpMessages (200);
+
+    EXPECT_FALSE (peer->isFocused());
+    EXPECT_FALSE (editor.hasKeyboardFocus (false));
+}
+
+// The window closes with one field open and another just closed, before the hand-back has
+// run: the hand-back finds the window gone and does nothing (a sanitizer build sees any use
+// of the window after it has gone).
+TEST_F (TypedValueFocus, TheWindowClosingWithItsFieldsOpenOrJustClosedIsSafe)
 {
     showPanel();
     editor.thresholdKnob.showTextBox();
     editor.thresholdKnob.hideTextBox (false);
+    editor.attackKnob.showTextBox();
     host.removeFromDesktop();
     harness.close();
     kweptest::pumpMessages (100);
