@@ -112,12 +112,40 @@ void QN48AudioProcessorEditor::ClickFocus::mouseDown (const juce::MouseEvent& e)
     if (isInsideTextField (e.eventComponent, editor))
         return;
 
+    editor.grabFocusTimed();
+}
+
+void QN48AudioProcessorEditor::grabFocusTimed()
+{
     const auto before = juce::Time::getMillisecondCounterHiRes();
-    editor.grabKeyboardFocus();
+    grabKeyboardFocus();
     const auto took = juce::Time::getMillisecondCounterHiRes() - before;
 
     if (took > slowFocusGrabMs)
-        editor.audioProcessor.trace->mark ("editor: taking keyboard focus took " + kwep::fixedDecimal (took, 1) + " ms");
+        audioProcessor.trace->mark ("editor: taking keyboard focus took " + kwep::fixedDecimal (took, 1) + " ms");
+}
+
+// The field is still there, holding the focus, when it reports closing; it lets go of the
+// focus as it is destroyed. Hence the posted call, which must find the window still open.
+void QN48AudioProcessorEditor::takeFocusAfterTyping()
+{
+    juce::MessageManager::callAsync ([window = juce::Component::SafePointer<QN48AudioProcessorEditor> (this)]
+    {
+        if (window == nullptr || ! window->panelShown || ! window->isShowing())
+            return;
+
+        // A click may have given the focus to the window already, or opened another field.
+        if (juce::Component::getCurrentlyFocusedComponent() != nullptr)
+            return;
+
+        // Taking the focus would take it from whatever window the user has moved on to.
+        auto* peer = window->getPeer();
+
+        if (peer == nullptr || ! peer->isFocused())
+            return;
+
+        window->grabFocusTimed();
+    });
 }
 
 QN48AudioProcessorEditor::Content::Content (QN48AudioProcessorEditor& editorToDraw) : editor (editorToDraw) {}
@@ -303,6 +331,7 @@ void QN48AudioProcessorEditor::attachKnob (qn48ui::Knob& knob, const char* param
     knob.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()));
     knob.setTitle (parameter.getName (accessibleNameLength));
     knob.setPopupDisplayEnabled (true, false, &content);
+    knob.onTextBoxClosed = [this] { takeFocusAfterTyping(); };
 }
 
 qn48ui::PanelValues QN48AudioProcessorEditor::panelValues() const

@@ -108,6 +108,14 @@ public:
         JUCE_DECLARE_NON_COPYABLE (Content)
     };
 
+    // Gives the window the keyboard focus, and reports a grab slow enough to notice.
+    void grabFocusTimed();
+
+    // A knob's text field gives the keyboard focus away as it closes, and nothing takes it:
+    // the window takes it back once the field is gone, unless something else has it by then or
+    // the window has lost the focus to another one.
+    void takeFocusAfterTyping();
+
     using PresetWindow = qn48ui::PresetWindow;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;

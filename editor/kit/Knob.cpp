@@ -37,4 +37,18 @@ void Knob::mouseExit (const juce::MouseEvent& event)
     juce::Slider::mouseExit (event);
     repaint();
 }
+
+// Every look-and-feel change builds a new value text; each one reports its closing.
+void Knob::lookAndFeelChanged()
+{
+    juce::Slider::lookAndFeelChanged();
+
+    for (auto* child : getChildren())
+        if (auto* textBox = dynamic_cast<juce::Label*> (child))
+            textBox->onEditorHide = [this]
+            {
+                if (onTextBoxClosed != nullptr)
+                    onTextBoxClosed();
+            };
+}
 } // namespace qn48ui

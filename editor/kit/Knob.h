@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace qn48ui
 {
 // The panel's rotary control: a 270-degree sweep that stops at its ends, a vertical drag of
@@ -15,6 +17,11 @@ public:
 
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
+    void lookAndFeelChanged() override;
+
+    // Runs when the value text closes after typing (Enter, Escape, a click elsewhere, or the
+    // value changing under it), while the field that has the keyboard focus still exists.
+    std::function<void()> onTextBoxClosed;
 
     static constexpr float startAngle = juce::MathConstants<float>::pi * 1.25f;
     static constexpr float endAngle = juce::MathConstants<float>::pi * 2.75f;

@@ -169,6 +169,20 @@ void appendGeometry (Display* display, Window window, std::vector<long>& out)
 }
 } // namespace
 
+void wakeEventsOf (unsigned long window)
+{
+    static const auto display = openDisplay();
+
+    if (display == nullptr)
+        return;
+
+    const IgnoredXErrors ignored (display.get());
+    const auto atom = XInternAtom (display.get(), "KWEP_TEST_WAKE", False);
+    const unsigned long value = 0;
+    XChangeProperty (display.get(), static_cast<Window> (window), atom, XA_CARDINAL, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (&value), 1);
+}
+
 int topLevelWindowsOfThisProcess()
 {
     const auto display = openDisplay();

@@ -22,6 +22,12 @@ int xErrorsReported();
 // when no display can be opened.
 bool makeWindowManagerAtoms();
 
+// JUCE reads its X events only when its connection has new data: an event that one of its
+// round trips (a focus query, say) has already pulled into Xlib's queue waits there until the
+// next one comes. This sends the window's owner a new one, by changing a property of the
+// window (a native window handle) from a connection of its own.
+void wakeEventsOf (unsigned long window);
+
 // The top-level windows (direct children of the root window, mapped or not) that JUCE made
 // in this process, a loaded plug-in's own copy of JUCE included. -1 without a display.
 int topLevelWindowsOfThisProcess();

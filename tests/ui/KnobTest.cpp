@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 using kweptest::mouseAt;
@@ -69,5 +71,38 @@ TEST (KnobSetup, SweepsTwoHundredSeventyDegreesThroughTwelveOClock)
     EXPECT_EQ (knob.getTextBoxPosition(), juce::Slider::TextBoxBelow);
     EXPECT_TRUE (knob.isTextBoxEditable());
     EXPECT_EQ (knob.getTooltip(), "Output trim, after the gain mode.");
+}
+
+// The knob builds its value text anew on every look-and-feel change, colour change and text
+// box style change; the new one reports its closing as the first did.
+TEST (KnobTextBox, ReportsItsClosingAfterEveryRebuild)
+{
+    kweptest::PanelScope scope;
+    juce::LookAndFeel_V4 otherLook;
+    qn48ui::Knob knob { "Tip" };
+    knob.setBounds (0, 0, 86, 100);
+    knob.addToDesktop (0);   // a field takes the focus as it opens: only on the screen
+    knob.setVisible (true);
+    auto closings = 0;
+    knob.onTextBoxClosed = [&closings] { ++closings; };
+
+    const std::pair<const char*, std::function<void()>> rebuilds[] = {
+        { "as built", [] {} },
+        { "another look-and-feel", [&] { knob.setLookAndFeel (&otherLook); } },
+        { "a colour change", [&] { knob.setColour (juce::Slider::textBoxTextColourId, juce::Colours::red); } },
+        { "a new text box style", [&] { knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 60, 20); } },
+    };
+
+    for (const auto& [name, rebuild] : rebuilds)
+    {
+        SCOPED_TRACE (name);
+        rebuild();
+        const auto before = closings;
+        knob.showTextBox();
+        knob.hideTextBox (false);
+        EXPECT_EQ (closings, before + 1);
+    }
+
+    knob.setLookAndFeel (nullptr);
 }
 } // namespace
