@@ -150,7 +150,7 @@ TEST_P (HostControls, ShowThePluginsRealValues)
 }
 
 // The host keeps its "enabled" port on. Bypass set as a parameter holds, and blocks in which
-// nothing changed announce nothing (the port moves Bypass only when the port itself changes).
+// nothing changed announce nothing (the port never moves Bypass).
 TEST (HostBypass, SetAsAParameterItHoldsAndQuietBlocksAnnounceNothing)
 {
     Lv2Bundle bundle;
