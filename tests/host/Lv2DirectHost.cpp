@@ -296,11 +296,20 @@ Lv2DirectInstance::Values Lv2DirectInstance::runBlock (const float* input)
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_sequence_head (&forge, &sequence, 0);
 
+    // An atom:Blank has the body of an atom:Object; only its type differs.
+    const auto beginObject = [&] (LV2_Atom_Forge_Frame& frame, LV2_URID type)
+    {
+        const auto ref = lv2_atom_forge_object (&forge, &frame, 0, type);
+
+        if (blankObjects)
+            lv2_atom_forge_deref (&forge, ref)->type = urids.map (LV2_ATOM__Blank);
+    };
+
     for (const auto& [id, plain] : pendingSets)
     {
         LV2_Atom_Forge_Frame object;
         lv2_atom_forge_frame_time (&forge, 0);
-        lv2_atom_forge_object (&forge, &object, 0, patchSet);
+        beginObject (object, patchSet);
         lv2_atom_forge_key (&forge, property);
         lv2_atom_forge_urid (&forge, urids.map (Lv2Bundle::parameterUri (id).c_str()));
         lv2_atom_forge_key (&forge, value);
@@ -312,7 +321,7 @@ Lv2DirectInstance::Values Lv2DirectInstance::runBlock (const float* input)
     {
         LV2_Atom_Forge_Frame object;
         lv2_atom_forge_frame_time (&forge, 0);
-        lv2_atom_forge_object (&forge, &object, 0, urids.map (LV2_PATCH__Get));
+        beginObject (object, urids.map (LV2_PATCH__Get));
         lv2_atom_forge_pop (&forge, &object);
     }
 

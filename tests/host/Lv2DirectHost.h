@@ -98,6 +98,9 @@ public:
     void queueSet (const Values& values);
     // Sends a patch:Get (no property, as Ardour asks) in the next block.
     void queueGet();
+    // Forges the messages sent from now on as atom:Blank objects, as older hosts and forges
+    // do, rather than as atom:Object.
+    void forgeAsBlank (bool blank) { blankObjects = blank; }
 
     // Switches the plug-in on or off as a host's bypass does, through the input control port
     // designated lv2:enabled.
@@ -140,6 +143,7 @@ private:
     LV2_Atom_Forge forge;
     std::vector<std::pair<std::string, float>> pendingSets;
     bool pendingGet = false;
+    bool blankObjects = false;
 
     LilvInstance* instance = nullptr;
 };
