@@ -96,4 +96,26 @@ TEST_P (HostBypassOfTheProcessor, SoundsLikeTheBypassParameterAndLeavesItAlone)
 
 INSTANTIATE_TEST_SUITE_P (BothModes, HostBypassOfTheProcessor, ::testing::ValuesIn (cases),
                           [] (const auto& testParam) { return std::string (testParam.param.name); });
+
+// A host that reactivates a plug-in it holds bypassed hears no processed signal fade in and out
+// again: the processor starts where a fresh one whose Bypass parameter is on starts.
+TEST (ReactivationUnderHostBypass, StartsBypassed)
+{
+    for (const bool bottomUp : { false, true })
+    {
+        auto byParameter = working (bottomUp);
+        auto byHost = working (bottomUp);
+        const auto tone = toneFor (bottomUp);
+
+        byHost->setHostBypass (true);
+        byHost->processCopies (tone, blockSize);
+        byHost->prepare (rate, blockSize);
+
+        byParameter->set (ids::bypass, 1.0f);
+        byParameter->prepare (rate, blockSize);
+
+        EXPECT_EQ (firstDifference (byParameter->processCopies (tone, blockSize), byHost->processCopies (tone, blockSize)), -1)
+            << (bottomUp ? "Bottom Up" : "Top Down");
+    }
+}
 } // namespace
