@@ -53,8 +53,13 @@ bu::Params QN48AudioProcessor::bottomUpParams() const
     p.upHpf = upHpfValue->load();
     p.upMix = upMixValue->load() * 0.01f;
     p.colour = juce::jlimit (0, 2, static_cast<int> (colourValue->load()));
-    p.idle = bypassValue->load() > 0.5f || compressValue->load() < 0.5f;
+    p.idle = bypassed() || compressValue->load() < 0.5f;
     return p;
+}
+
+bool QN48AudioProcessor::bypassed() const
+{
+    return bypassValue->load() > 0.5f || hostBypass.load (std::memory_order_relaxed);
 }
 
 void QN48AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
@@ -83,6 +88,18 @@ void QN48AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
 }
 
 void QN48AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    hostBypass.store (false, std::memory_order_relaxed);
+    processAudio (buffer);
+}
+
+void QN48AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    hostBypass.store (true, std::memory_order_relaxed);
+    processAudio (buffer);
+}
+
+void QN48AudioProcessor::processAudio (juce::AudioBuffer<float>& buffer)
 {
     const juce::ScopedNoDenormals noDenormals;
     const TraceTimer traceTimer { *this, buffer.getNumSamples(),

@@ -38,6 +38,10 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    // The host's own bypass (the LV2 "enabled" port off): the same output as the Bypass
+    // parameter gives, fade included, whatever that parameter says, which it leaves alone.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -143,6 +147,14 @@ public:
     std::atomic<float>* upHpfValue = nullptr;
     std::atomic<float>* upMixValue = nullptr;
 
+    // Whether the latest audio callback came through processBlockBypassed. Written only by the
+    // audio callback; prepareToPlay reads it, so that a host that reactivates a plug-in it
+    // holds bypassed does not see the processed signal fade in again.
+    std::atomic<bool> hostBypass { false };
+
+    // Bypassed by the parameter or by the host.
+    bool bypassed() const;
+
     bu::Engine engine;
     int bottomUpPhase = 0;
     int activeMode = -1;
@@ -199,6 +211,7 @@ private:
         juce::uint64 startTicks;
     };
 
+    void processAudio (juce::AudioBuffer<float>& buffer);
     void processTopDown (juce::AudioBuffer<float>& buffer, int channels, int numSamples);
     void prepareTopDown();
     td::Targets topDownTargets() const;

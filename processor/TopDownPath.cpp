@@ -105,7 +105,7 @@ td::Targets QN48AudioProcessor::topDownTargets() const
     t.outGain = kwep::parameterGain (outputValue->load());
     t.mix = mixValue->load() * 0.01f;
     t.compress = switchValue (compressValue);
-    t.bypass = switchValue (bypassValue);
+    t.bypass = bypassed() ? 1.0f : 0.0f;
     t.weight = weightValue->load() * 0.01f;
     t.link = switchValue (gainModeValue);
     t.characterRow = td::characterRow (colourValue->load());

@@ -5,6 +5,7 @@ extern "C"
 #include <sord/sord.h>
 }
 
+#include <algorithm>
 #include <limits>
 
 namespace kwephost
@@ -220,6 +221,7 @@ Lv2DirectInstance::Lv2DirectInstance (const Lv2Bundle& b, double sampleRate, int
 
         if (isA (port, LV2_CORE__AudioPort))
         {
+            (isInput ? inputs : outputs).push_back (audio.size());
             audio.emplace_back (static_cast<size_t> (blockSize), 0.0f);
             lilv_instance_connect_port (instance, index, audio.back().data());
         }
@@ -240,6 +242,12 @@ Lv2DirectInstance::Lv2DirectInstance (const Lv2Bundle& b, double sampleRate, int
             lilv_instance_connect_port (instance, index, &latency);
         }
     }
+
+    const OwnedNode inputPort (lilv_new_uri (bundle.world(), LV2_CORE__InputPort));
+    const OwnedNode enabled (lilv_new_uri (bundle.world(), LV2_CORE_PREFIX "enabled"));
+
+    if (const auto* port = lilv_plugin_get_port_by_designation (plugin, inputPort, enabled))
+        enabledPort = &controls[lilv_node_as_string (lilv_port_get_symbol (plugin, port))];
 
     lilv_instance_activate (instance);
 }
@@ -264,21 +272,44 @@ void Lv2DirectInstance::queueGet()
     pendingGet = true;
 }
 
-Lv2DirectInstance::Values Lv2DirectInstance::runBlock()
+void Lv2DirectInstance::setEnabled (bool enabled)
+{
+    if (enabledPort != nullptr)
+        *enabledPort = enabled ? 1.0f : 0.0f;
+}
+
+Lv2DirectInstance::Values Lv2DirectInstance::runBlock (const float* input)
 {
     const auto patchSet = urids.map (LV2_PATCH__Set);
     const auto property = urids.map (LV2_PATCH__property);
     const auto value = urids.map (LV2_PATCH__value);
 
+    for (const auto channel : inputs)
+    {
+        if (input != nullptr)
+            std::copy (input, input + blockSize, audio[channel].begin());
+        else
+            std::fill (audio[channel].begin(), audio[channel].end(), 0.0f);
+    }
+
     lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (inputBuffer.data()), atomBufferBytes);
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+
+    // An atom:Blank has the body of an atom:Object; only its type differs.
+    const auto beginObject = [&] (LV2_Atom_Forge_Frame& frame, LV2_URID type)
+    {
+        const auto ref = lv2_atom_forge_object (&forge, &frame, 0, type);
+
+        if (blankObjects)
+            lv2_atom_forge_deref (&forge, ref)->type = urids.map (LV2_ATOM__Blank);
+    };
 
     for (const auto& [id, plain] : pendingSets)
     {
         LV2_Atom_Forge_Frame object;
         lv2_atom_forge_frame_time (&forge, 0);
-        lv2_atom_forge_object (&forge, &object, 0, patchSet);
+        beginObject (object, patchSet);
         lv2_atom_forge_key (&forge, property);
         lv2_atom_forge_urid (&forge, urids.map (Lv2Bundle::parameterUri (id).c_str()));
         lv2_atom_forge_key (&forge, value);
@@ -290,7 +321,7 @@ Lv2DirectInstance::Values Lv2DirectInstance::runBlock()
     {
         LV2_Atom_Forge_Frame object;
         lv2_atom_forge_frame_time (&forge, 0);
-        lv2_atom_forge_object (&forge, &object, 0, urids.map (LV2_PATCH__Get));
+        beginObject (object, urids.map (LV2_PATCH__Get));
         lv2_atom_forge_pop (&forge, &object);
     }
 

@@ -98,9 +98,23 @@ public:
     void queueSet (const Values& values);
     // Sends a patch:Get (no property, as Ardour asks) in the next block.
     void queueGet();
+    // Forges the messages sent from now on as atom:Blank objects, as older hosts and forges
+    // do, rather than as atom:Object.
+    void forgeAsBlank (bool blank) { blankObjects = blank; }
+
+    // Switches the plug-in on or off as a host's bypass does, through the input control port
+    // designated lv2:enabled.
+    void setEnabled (bool enabled);
 
     // Runs one block with what was queued; returns the patch:Set messages the plug-in sent.
-    Values runBlock();
+    // Every audio input takes the block's samples from input (silence without it); what the
+    // audio outputs gave is then in output().
+    Values runBlock (const float* input = nullptr);
+
+    size_t numOutputs() const { return outputs.size(); }
+    const std::vector<float>& output (size_t channel) const { return audio[outputs[channel]]; }
+    // The latency the plug-in reported on its output control port in the last block.
+    int latencySamples() const { return static_cast<int> (latency); }
 
     // Saves the instance's state as a host saves a session, as Turtle text.
     std::string saveState();
@@ -121,12 +135,15 @@ private:
     std::vector<const LV2_Feature*> features;
 
     std::vector<std::vector<float>> audio;
+    std::vector<size_t> inputs, outputs; // indices of the audio inputs and outputs in audio
     std::map<std::string, float> controls; // input control ports by symbol
+    float* enabledPort = nullptr;
     float latency = 0;                     // the one output control port
     std::vector<uint64_t> inputBuffer, outputBuffer; // 64-bit words keep atoms aligned
     LV2_Atom_Forge forge;
     std::vector<std::pair<std::string, float>> pendingSets;
     bool pendingGet = false;
+    bool blankObjects = false;
 
     LilvInstance* instance = nullptr;
 };

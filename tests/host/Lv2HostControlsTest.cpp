@@ -2,7 +2,8 @@
 // patch:Get (Ardour sends one when it activates the plug-in) and shows the patch:Set answers:
 // they must be the plug-in's real values at insert, after a session's state is restored and
 // after a program change. A restore or program change is announced unasked as well, for hosts
-// that ask only once.
+// that ask only once. Older hosts forge their messages as atom:Blank objects rather than
+// atom:Object, and are answered alike.
 #include "tests/host/Lv2DirectHost.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ struct Case
     const char* name;
     Change change;
     bool hostAsks;
+    bool olderHost = false; // forges atom:Blank objects
 };
 
 std::ostream& operator<< (std::ostream& os, const Case& c) { return os << c.name; }
@@ -42,6 +44,8 @@ const Case cases[] = {
     { "AfterSessionRestoreUnasked", Change::sessionRestore, false },
     { "AfterProgramChange", Change::programChange, true },
     { "AfterProgramChangeUnasked", Change::programChange, false },
+    { "AtInsertAskedByAnOlderHost", Change::none, true, true },
+    { "AfterSessionRestoreByAnOlderHost", Change::sessionRestore, true, true },
 };
 
 // The program "Snare" sets these; everything else keeps its default.
@@ -83,12 +87,13 @@ protected:
         return result;
     }
 
-    // A session saved from another instance whose parameters the host changed; returns the
-    // values that instance showed.
+    // A session saved from another instance whose parameters the host (of the same kind)
+    // changed; returns the values that instance showed.
     Values restoreASavedSession (Lv2DirectInstance& instance)
     {
         Lv2DirectInstance saved (bundle, rate, blockSize);
         EXPECT_TRUE (saved.isValid());
+        saved.forgeAsBlank (GetParam().olderHost);
         const auto moved = movedHalf();
         saved.queueSet (moved);
         saved.runBlock();
@@ -115,6 +120,7 @@ TEST_P (HostControls, ShowThePluginsRealValues)
     ASSERT_NE (bundle.plugin(), nullptr);
     Lv2DirectInstance instance (bundle, rate, blockSize);
     ASSERT_TRUE (instance.isValid());
+    instance.forgeAsBlank (GetParam().olderHost);
 
     // A block first, so that only what follows the change counts.
     instance.runBlock();
@@ -150,7 +156,7 @@ TEST_P (HostControls, ShowThePluginsRealValues)
 }
 
 // The host keeps its "enabled" port on. Bypass set as a parameter holds, and blocks in which
-// nothing changed announce nothing (the port moves Bypass only when the port itself changes).
+// nothing changed announce nothing (the port never moves Bypass).
 TEST (HostBypass, SetAsAParameterItHoldsAndQuietBlocksAnnounceNothing)
 {
     Lv2Bundle bundle;

@@ -55,15 +55,13 @@ TEST_P (StateThroughHost, AProjectReopensWithEverySetting)
     auto saved = load();
     ASSERT_NE (saved, nullptr);
 
-    // The host's own bypass control is what drives our bypass (LV2 writes its "enabled" port
-    // on every block).
+    // The host's own bypass control: our Bypass parameter in the VST3; in the LV2 the
+    // "enabled" port, which the host keeps beside our state and which leaves our Bypass
+    // parameter alone, so that parameter is set here like any other.
     saved->getBypassParameter()->setValueNotifyingHost (1.0f);
 
     for (const auto* id : ourIds)
     {
-        if (std::string (id) == "bypass")
-            continue;
-
         auto& p = parameter (*saved, id);
         p.setValueNotifyingHost (p.getDefaultValue() < 0.5f ? 0.83f : 0.17f);
     }

@@ -53,7 +53,10 @@ void ProcessorHarness::process (std::vector<Signal>& signal, int blockSize)
         for (size_t ch = 0; ch < signal.size(); ++ch)
             buffer.copyFrom (static_cast<int> (ch), 0, signal[ch].data() + start, n);
 
-        proc->processBlock (buffer, midi);
+        if (hostBypass)
+            proc->processBlockBypassed (buffer, midi);
+        else
+            proc->processBlock (buffer, midi);
 
         for (size_t ch = 0; ch < signal.size(); ++ch)
             std::copy (buffer.getReadPointer (static_cast<int> (ch)),

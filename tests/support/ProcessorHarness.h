@@ -21,6 +21,10 @@ public:
     float get (const char* parameterId) const;
     juce::RangedAudioParameter& parameter (const char* parameterId) const;
 
+    // Runs the blocks from now on through processBlockBypassed, as a host's own bypass does,
+    // or through processBlock again.
+    void setHostBypass (bool bypassed) { hostBypass = bypassed; }
+
     // Processes the channels in place, cut into blocks of blockSize samples.
     void process (std::vector<Signal>& channels, int blockSize);
 
@@ -34,6 +38,7 @@ private:
     std::unique_ptr<QN48AudioProcessor> proc;
     int channels;
     int preparedBlockSize = 512;
+    bool hostBypass = false;
 };
 
 // A harness in Bottom Up mode from its first block: the mode is set before prepareToPlay, so
