@@ -1,12 +1,11 @@
 #include "tests/support/ParkedThread.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/ProcessThreads.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <fstream>
-#include <string>
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -52,19 +51,6 @@ __attribute__ ((noinline)) void kweptest_parkOuter (std::atomic<int>* released, 
 
 namespace kweptest
 {
-namespace
-{
-// The scheduler state of a thread of this process ('S' while it sleeps in a wait).
-char stateOf (pid_t tid)
-{
-    std::ifstream stat ("/proc/self/task/" + std::to_string (tid) + "/stat");
-    std::string line;
-    std::getline (stat, line);
-    const auto afterName = line.rfind (')');
-    return afterName == std::string::npos || afterName + 2 >= line.size() ? '?' : line[afterName + 2];
-}
-} // namespace
-
 ParkedThread::ParkedThread (int depth)
     : thread ([this, depth]
       {
@@ -80,7 +66,7 @@ ParkedThread::ParkedThread (int depth)
         ADD_FAILURE() << "the parked thread did not reach its wait within 10 s";
 
     // Snapshots taken before it sleeps in the wait itself would differ from the later ones.
-    for (int i = 0; i < 1000 && stateOf (tid.load()) != 'S'; ++i)
+    for (int i = 0; i < 1000 && schedulerStateOf (tid.load()) != 'S'; ++i)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
 }
 
