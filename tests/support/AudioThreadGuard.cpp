@@ -21,20 +21,29 @@
 
 namespace
 {
-thread_local bool watching = false;
-thread_local int allocationCount = 0;
-thread_local int lockCount = 0;
+// The counts of the guard that watches this thread; null while none does.
+thread_local kweptest::HeapAndLockCounts* watched = nullptr;
+
+KWEP_RUNS_BEFORE_SANITIZER void count (int kweptest::HeapAndLockCounts::*which)
+{
+    if (auto* counts = watched)
+        __atomic_add_fetch (&(counts->*which), 1, __ATOMIC_RELAXED);
+}
 
 KWEP_RUNS_BEFORE_SANITIZER void noteAllocation()
 {
-    if (watching)
-        ++allocationCount;
+    count (&kweptest::HeapAndLockCounts::allocations);
+}
+
+KWEP_RUNS_BEFORE_SANITIZER void noteRelease()
+{
+    count (&kweptest::HeapAndLockCounts::allocations);
+    count (&kweptest::HeapAndLockCounts::releases);
 }
 
 KWEP_RUNS_BEFORE_SANITIZER void noteLock()
 {
-    if (watching)
-        ++lockCount;
+    count (&kweptest::HeapAndLockCounts::locks);
 }
 
 using MallocFn = void* (*) (std::size_t);
@@ -227,7 +236,7 @@ KWEP_RUNS_BEFORE_SANITIZER void free (void* p)
     if (p == nullptr || isEarlyBlock (p) || ! resolveNext())
         return;
 
-    noteAllocation();
+    noteRelease();
     next.free (p);
 }
 
@@ -319,25 +328,28 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::
 
 namespace kweptest
 {
-AudioThreadGuard::AudioThreadGuard()
+AudioThreadGuard::AudioThreadGuard() : outer (watched)
 {
-    allocationCount = 0;
-    lockCount = 0;
-    watching = true;
+    watched = &counts;
 }
 
 AudioThreadGuard::~AudioThreadGuard()
 {
-    watching = false;
+    watched = outer;
 }
 
 int AudioThreadGuard::allocations() const
 {
-    return allocationCount;
+    return __atomic_load_n (&counts.allocations, __ATOMIC_RELAXED);
+}
+
+int AudioThreadGuard::releases() const
+{
+    return __atomic_load_n (&counts.releases, __ATOMIC_RELAXED);
 }
 
 int AudioThreadGuard::locks() const
 {
-    return lockCount;
+    return __atomic_load_n (&counts.locks, __ATOMIC_RELAXED);
 }
 } // namespace kweptest
