@@ -7,6 +7,7 @@ extern "C"
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace kwephost
 {
@@ -250,15 +251,26 @@ Lv2DirectInstance::Lv2DirectInstance (const Lv2Bundle& b, double sampleRate, int
         enabledPort = &controls[lilv_node_as_string (lilv_port_get_symbol (plugin, port))];
 
     lilv_instance_activate (instance);
+    active = true;
 }
 
 Lv2DirectInstance::~Lv2DirectInstance()
 {
-    if (instance != nullptr)
-    {
+    cleanUp();
+}
+
+void Lv2DirectInstance::deactivate()
+{
+    if (instance != nullptr && active)
         lilv_instance_deactivate (instance);
-        lilv_instance_free (instance);
-    }
+
+    active = false;
+}
+
+void Lv2DirectInstance::cleanUp()
+{
+    deactivate();
+    lilv_instance_free (std::exchange (instance, nullptr));
 }
 
 void Lv2DirectInstance::queueSet (const Values& values)

@@ -123,6 +123,12 @@ public:
     // Loads one of the bundle's presets, as a host's preset menu does.
     bool loadPreset (const std::string& presetUri);
 
+    // Switches the plug-in off, as a host does before it frees an instance.
+    void deactivate();
+    // Frees the instance now, on the calling thread, as a host's clean-up does: the plug-in's
+    // cleanup runs first, then lilv lets go of its own parts. Nothing may be run afterwards.
+    void cleanUp();
+
 private:
     bool restore (LilvState* state);
 
@@ -146,5 +152,6 @@ private:
     bool blankObjects = false;
 
     LilvInstance* instance = nullptr;
+    bool active = false;
 };
 } // namespace kwephost
