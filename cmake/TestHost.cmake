@@ -10,7 +10,9 @@ target_sources(kwep_host_tests PRIVATE ${KWEP_HOST_TEST_SOURCES}
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/JuceTestEnvironment.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/MessagePump.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/XServer.cpp"
-    "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/Signals.cpp")
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/Signals.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/ProcessThreads.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/AudioThreadGuard.cpp")
 target_include_directories(kwep_host_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
 
 target_compile_definitions(kwep_host_tests PRIVATE
