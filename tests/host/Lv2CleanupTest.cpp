@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -91,8 +92,11 @@ public:
             releasesInAll.store (guard.releases());
             ended.store (true);
 
-            // The guard stays, for the count to be read, until the test lets the thread go.
-            kweptest::sleepUntil ([this] { return letGo.load(); }, 3 * patienceMs);
+            // The guard stays, for the count to be read, until the test lets the thread go
+            // (which the test always does before it joins the thread).
+            while (! letGo.load())
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
             counts.store (nullptr);
         });
     }
@@ -107,13 +111,16 @@ public:
 
         const auto atRest = kweptest::sleepUntil ([&]
         {
-            const auto* guard = counts.load();
-
             if (ended.load())
                 return true;
 
+            const auto* guard = counts.load();
+
             if (guard == nullptr || kweptest::schedulerStateOf (tid.load()) != 'S')
-                return (quiet = 0) != 0;
+            {
+                quiet = 0;
+                return false;
+            }
 
             const auto now = guard->releases();
             quiet = now == last ? quiet + 1 : 0;
@@ -129,7 +136,8 @@ public:
 
     bool hasEnded() const { return ended.load(); }
 
-    // Lets the thread go and waits for the clean-up to end; false if it does not in time.
+    // Lets the thread go and waits for the clean-up to end; false if it does not in time
+    // (the thread is then joined when the object goes, which a CTest timeout may have to end).
     bool finish()
     {
         letGo.store (true);

@@ -135,6 +135,10 @@ ThreadHeldInSleep::ThreadHeldInSleep (pid_t tid, int timeoutMs)
 
     held = kweptest::sleepUntil ([&]
     {
+        // A signal that came late may have held the thread meanwhile.
+        if (exchange.holding.load())
+            return true;
+
         if (! sleepsInATimedSleep (tid) || syscall (SYS_tgkill, getpid(), tid, signal) != 0)
             return false;
 

@@ -21,7 +21,8 @@ struct HeapAndLockCounts
 // read-write lock calls (what juce::CriticalSection and std::mutex use).
 //
 // The counts may be read from another thread while the guard lives, for example while the
-// watched thread is blocked.
+// watched thread is blocked. A guard made while another watches the same thread counts alone
+// until it goes; the other one then counts again.
 class AudioThreadGuard
 {
 public:
