@@ -203,9 +203,10 @@ TEST (Lv2HostCleanup, OnItsOwnThreadReleasesNothingWhileThePluginsMessageThreadI
     ASSERT_FALSE (endedWhileBusy) << "the clean-up ended while the message thread was held: the thread held "
                                      "cannot have been the plug-in's message thread";
     EXPECT_EQ (releasedWhileBusy, 0)
-        << "the clean-up released " << releasedWhileBusy << " blocks of the instance while the plug-in's "
-        << "message thread was busy (-1: it never came to rest): parts of the instance went "
-        << "without that thread held";
+        << (releasedWhileBusy < 0 ? "the clean-up never came to rest while the plug-in's message thread was busy"
+                                  : "the clean-up released " + std::to_string (releasedWhileBusy)
+                                        + " blocks of the instance while the plug-in's message thread was busy:"
+                                          " parts of the instance went without that thread held");
     EXPECT_TRUE (ended) << "the clean-up did not end once the message thread went on";
     EXPECT_GT (cleanup.releases(), 0) << "the count never saw the instance's own releases";
     EXPECT_FALSE (containsJuceAssertion (output)) << "the plug-in's own JUCE asserted";
