@@ -2,7 +2,8 @@
 # would. It is its own JUCE application (hosting is compiled in), so it does not link the
 # plug-in's library, nor the test support built on it; of that support it compiles the parts
 # that need only JUCE, X11 or the standard library: start-up and assertion capture, message
-# pumping, the X server helpers and the signals.
+# pumping, the X server helpers, the signals, the process's threads, and the heap and lock
+# counting (its interposed heap functions then serve the whole host, loaded plug-ins included).
 juce_add_console_app(kwep_host_tests PRODUCT_NAME "kwep_host_tests")
 
 file(GLOB KWEP_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/host/*.cpp")
