@@ -1,5 +1,7 @@
 #include "platform/ThreadSnapshot.h"
 
+#include "platform/FreeRealtimeSignal.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -65,44 +67,13 @@ void answerSnapshot (int, siginfo_t*, void* context)
     errno = savedErrno;
 }
 
-bool isDefaultAction (const struct sigaction& action)
-{
-    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
-}
-
-// The handler is process-wide, and a host may load this plug-in (or several builds of it)
-// more than once: take only a real-time signal that nobody handles yet. Searching from the
-// top leaves the low numbers that libraries usually pick.
+// Only a real-time signal that nobody handles yet: see installOnFreeRealtimeSignal.
 int installAnswerHandler()
 {
     if (sem_init (&exchange.answerPosted, 0, 0) != 0)
         return -1;
 
-    for (int signal = SIGRTMAX; signal >= SIGRTMIN; --signal)
-    {
-        struct sigaction current {};
-
-        if (sigaction (signal, nullptr, &current) != 0 || ! isDefaultAction (current))
-            continue;
-
-        struct sigaction ours {};
-        ours.sa_sigaction = &answerSnapshot;
-        ours.sa_flags = SA_SIGINFO | SA_RESTART;
-        sigemptyset (&ours.sa_mask);
-
-        struct sigaction previous {};
-
-        if (sigaction (signal, &ours, &previous) != 0)
-            continue;
-
-        if (isDefaultAction (previous))
-            return signal;
-
-        // Someone took it between the look and the swap: give it back and search on.
-        sigaction (signal, &previous, nullptr);
-    }
-
-    return -1;
+    return installOnFreeRealtimeSignal (&answerSnapshot);
 }
 
 // When this copy of the plug-in is unloaded, a signal still pending (a thread that blocked it

@@ -1,5 +1,7 @@
 #include "tests/host/ThreadHeldInSleep.h"
 
+#include "platform/FreeRealtimeSignal.h"
+
 #include "tests/support/MessagePump.h"
 #include "tests/support/ProcessThreads.h"
 
@@ -82,33 +84,6 @@ void holdInSleep (int, siginfo_t*, void* context)
     errno = savedErrno;
 }
 
-bool isDefaultAction (const struct sigaction& action)
-{
-    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
-}
-
-// A real-time signal that nobody handles, with the handler installed; -1 when there is none.
-int installHandler()
-{
-    for (int signal = SIGRTMAX; signal >= SIGRTMIN; --signal)
-    {
-        struct sigaction current {};
-
-        if (sigaction (signal, nullptr, &current) != 0 || ! isDefaultAction (current))
-            continue;
-
-        struct sigaction ours {};
-        ours.sa_sigaction = &holdInSleep;
-        ours.sa_flags = SA_SIGINFO | SA_RESTART;
-        sigemptyset (&ours.sa_mask);
-
-        if (sigaction (signal, &ours, &exchange.previousAction) == 0)
-            return signal;
-    }
-
-    return -1;
-}
-
 bool sleepsInATimedSleep (pid_t tid)
 {
     const auto call = kweptest::systemCallOf (tid);
@@ -128,7 +103,7 @@ ThreadHeldInSleep::ThreadHeldInSleep (pid_t tid, int timeoutMs)
     exchange.decided.store (0);
     exchange.left.store (0);
     exchange.target.store (tid);
-    signal = installHandler();
+    signal = kwepmac::installOnFreeRealtimeSignal (&holdInSleep, &exchange.previousAction);
 
     if (signal < 0)
         return;
