@@ -2,10 +2,10 @@
 // look for plug-ins, the code a test loads is the build tree's file.
 #include "tests/host/Lv2DirectHost.h"
 #include "tests/host/PluginLoader.h"
+#include "tests/host/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -61,22 +61,15 @@ class HomeWithInstalledCopies
 public:
     HomeWithInstalledCopies()
     {
-        auto pattern = (fs::temp_directory_path() / "kwep-installed-home-XXXXXX").string();
-
-        if (mkdtemp (pattern.data()) == nullptr)
+        if (temporary.path().empty())
             return;
 
         std::error_code error;
-        // Canonical, as the kernel names mapped files.
-        folder = fs::canonical (pattern, error);
-
-        if (error)
-            folder = pattern;
 
         for (const char* bundle : { KWEP_VST3_BUNDLE, KWEP_LV2_BUNDLE })
         {
             const fs::path built (bundle);
-            const auto pluginFolder = folder / (built.extension() == ".vst3" ? ".vst3" : ".lv2");
+            const auto pluginFolder = temporary.path() / (built.extension() == ".vst3" ? ".vst3" : ".lv2");
 
             if (! error)
                 fs::create_directories (pluginFolder, error);
@@ -85,42 +78,22 @@ public:
                 fs::copy (built, pluginFolder / built.filename(), fs::copy_options::recursive, error);
         }
 
-        if (error)
-            return;
-
-        if (const char* home = std::getenv ("HOME"))
-            savedHome = home;
-
-        setenv ("HOME", folder.c_str(), 1);
-        homeIsSet = true;
+        if (! error)
+            home.emplace (temporary.path().string());
     }
 
-    ~HomeWithInstalledCopies()
-    {
-        if (homeIsSet && savedHome)
-            setenv ("HOME", savedHome->c_str(), 1);
-        else if (homeIsSet)
-            unsetenv ("HOME");
-
-        std::error_code ignored;
-        fs::remove_all (folder, ignored);
-    }
-
-    HomeWithInstalledCopies (const HomeWithInstalledCopies&) = delete;
-    HomeWithInstalledCopies& operator= (const HomeWithInstalledCopies&) = delete;
-
-    bool isReady() const { return homeIsSet; }
+    bool isReady() const { return home.has_value(); }
 
     bool holds (const fs::path& file) const
     {
-        const auto relative = file.lexically_relative (folder);
+        const auto relative = file.lexically_relative (temporary.path());
         return ! relative.empty() && *relative.begin() != "..";
     }
 
 private:
-    fs::path folder;
-    std::optional<std::string> savedHome;
-    bool homeIsSet = false;
+    // Declared first, so that the real HOME is back before the folder goes.
+    TemporaryFolder temporary { "kwep-installed-home" };
+    std::optional<ScopedHome> home;
 };
 
 // The process maps the build tree's binary of the format, and no copy of it: nothing from the

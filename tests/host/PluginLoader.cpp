@@ -1,9 +1,10 @@
 #include "tests/host/PluginLoader.h"
 
+#include "tests/host/TemporaryHome.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <optional>
 #include <string>
 
 namespace kwephost
@@ -23,67 +24,27 @@ class HomeOfTheBuiltLv2
 public:
     HomeOfTheBuiltLv2()
     {
-        auto pattern = (fs::temp_directory_path() / "kwep-host-home-XXXXXX").string();
-
-        if (mkdtemp (pattern.data()) == nullptr)
+        if (temporary.path().empty())
             return;
 
         const fs::path built (KWEP_LV2_BUNDLE);
+        const auto lv2Folder = temporary.path() / ".lv2";
         std::error_code error;
-        fs::create_directory (fs::path (pattern) / ".lv2", error);
+        fs::create_directory (lv2Folder, error);
 
         if (! error)
-            fs::create_directory_symlink (built, fs::path (pattern) / ".lv2" / built.filename(), error);
+            fs::create_directory_symlink (built, lv2Folder / built.filename(), error);
 
         if (! error)
-            folder = pattern;
-        else
-            fs::remove_all (pattern, error);
+            folder = temporary.path().string();
     }
 
-    ~HomeOfTheBuiltLv2()
-    {
-        std::error_code ignored;
-        fs::remove_all (folder, ignored);
-    }
-
-    HomeOfTheBuiltLv2 (const HomeOfTheBuiltLv2&) = delete;
-    HomeOfTheBuiltLv2& operator= (const HomeOfTheBuiltLv2&) = delete;
-
+    // Empty when the folder could not be made.
     const std::string& path() const { return folder; }
 
 private:
+    TemporaryFolder temporary { "kwep-host-home" };
     std::string folder;
-};
-
-// Points HOME somewhere else while it lives. Other threads may read HOME meanwhile: glibc
-// swaps an existing variable's value in place, which they read safely (main() makes sure HOME
-// exists before any thread starts), and they see the other folder only for the moment a
-// format is being made.
-class ScopedHome
-{
-public:
-    explicit ScopedHome (const std::string& home)
-    {
-        if (const char* current = std::getenv ("HOME"))
-            saved = current;
-
-        setenv ("HOME", home.c_str(), 1);
-    }
-
-    ~ScopedHome()
-    {
-        if (saved)
-            setenv ("HOME", saved->c_str(), 1);
-        else
-            unsetenv ("HOME");
-    }
-
-    ScopedHome (const ScopedHome&) = delete;
-    ScopedHome& operator= (const ScopedHome&) = delete;
-
-private:
-    std::optional<std::string> saved;
 };
 
 std::unique_ptr<juce::LV2PluginFormat> makeLv2FormatOfTheBuild (juce::String& error)
