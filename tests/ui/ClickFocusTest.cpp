@@ -39,6 +39,22 @@ protected:
         editor.content.setVisible (true);
     }
 
+    // Asks the display for the keyboard focus until the window has it inside JUCE as well: a
+    // focus event still on its way would otherwise reach the window in the middle of a try.
+    bool giveTheWindowTheFocus (int timeoutMilliseconds)
+    {
+        auto* peer = window->getPeer();
+
+        return peer != nullptr && kweptest::pumpMessagesUntil ([&]
+        {
+            if (! peer->isFocused())
+                peer->grabFocus();
+
+            kweptest::wakeEventsOf ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+            return window->hasKeyboardFocus (true);
+        }, timeoutMilliseconds);
+    }
+
     kweptest::EditorHarness harness;
     QN48AudioProcessorEditor& editor = harness.editor();
     // The component that goes on the desktop: the editor itself unless a fixture puts it into
@@ -221,17 +237,8 @@ TEST_P (TypedValueFocus, UndoKeysWorkRightAfterTheFieldCloses)
     {
         auto focusLost = false;
         const auto keptFocus = [&] { focusLost = focusLost || ! peer->isFocused(); return ! focusLost; };
-        peer->grabFocus();
 
-        // The display's focus event must have reached the window as well: one still on its way
-        // would give the focus to the window in the middle of the try.
-        const auto focusArrived = kweptest::pumpMessagesUntil ([&]
-        {
-            kweptest::wakeEventsOf ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
-            return host.hasKeyboardFocus (true);
-        }, 1000);
-
-        if (! focusArrived || ! peer->isFocused())
+        if (! giveTheWindowTheFocus (1000) || ! peer->isFocused())
             return false;
 
         recordThreshold (previousDb);
@@ -298,16 +305,9 @@ TEST_F (TypedValueFocus, AFieldClosingAfterTheFocusWentToAnotherWindowLeavesItTh
     auto* peer = host.getPeer();
     auto* otherPeer = other.getPeer();
     ASSERT_NE (otherPeer, nullptr);
-    // Another program on the shared test display may hold the focus for a while: ask again
-    // until this window has it, or the check below would pass without a hand-back to refuse.
-    ASSERT_TRUE (kweptest::pumpMessagesUntil ([&]
-    {
-        if (! peer->isFocused())
-            peer->grabFocus();
-
-        kweptest::wakeEventsOf ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
-        return host.hasKeyboardFocus (true);
-    }, 15000)) << "the window never got the keyboard focus";
+    // Another program on the shared test display may hold the focus for a while; without it
+    // the check below would pass with no hand-back to refuse.
+    ASSERT_TRUE (giveTheWindowTheFocus (15000)) << "the window never got the keyboard focus";
 
     editor.thresholdKnob.showTextBox();
     editor.thresholdKnob.hideTextBox (false);
