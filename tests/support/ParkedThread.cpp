@@ -66,8 +66,7 @@ ParkedThread::ParkedThread (int depth)
         ADD_FAILURE() << "the parked thread did not reach its wait within 10 s";
 
     // Snapshots taken before it sleeps in the wait itself would differ from the later ones.
-    for (int i = 0; i < 1000 && schedulerStateOf (tid.load()) != 'S'; ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    sleepUntil ([this] { return schedulerStateOf (tid.load()) == 'S'; }, 1000);
 }
 
 ParkedThread::~ParkedThread()
