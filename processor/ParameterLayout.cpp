@@ -1,3 +1,4 @@
+#include "processor/FiniteParameter.h"
 #include "processor/ParameterIds.h"
 #include "processor/QN48AudioProcessor.h"
 #include "processor/SnappedBoolParameter.h"
@@ -12,7 +13,13 @@ constexpr int bottomUpVersion = 3;
 using TextFunction = juce::String (*) (float, int);
 using ParseFunction = float (*) (const juce::String&);
 
-std::unique_ptr<juce::AudioParameterFloat> floatParameter (const char* id, int version, const char* name,
+// Every parameter holds only finite values, whatever a host hands it.
+std::unique_ptr<juce::RangedAudioParameter> finite (std::unique_ptr<juce::RangedAudioParameter> parameter)
+{
+    return std::make_unique<qn48::FiniteParameter> (std::move (parameter));
+}
+
+std::unique_ptr<juce::RangedAudioParameter> floatParameter (const char* id, int version, const char* name,
                                                            juce::NormalisableRange<float> range,
                                                            float defaultValue, const char* label,
                                                            TextFunction text, ParseFunction parse)
@@ -22,15 +29,15 @@ std::unique_ptr<juce::AudioParameterFloat> floatParameter (const char* id, int v
                           .withStringFromValueFunction (text)
                           .withValueFromStringFunction (parse);
 
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, version }, name, range,
-                                                        defaultValue, attributes);
+    return finite (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, version }, name, range,
+                                                                defaultValue, attributes));
 }
 
-std::unique_ptr<juce::AudioParameterChoice> choiceParameter (const char* id, int version, const char* name,
+std::unique_ptr<juce::RangedAudioParameter> choiceParameter (const char* id, int version, const char* name,
                                                              const juce::StringArray& items, int defaultIndex)
 {
-    return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, version }, name, items,
-                                                         defaultIndex);
+    return finite (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, version }, name, items,
+                                                                 defaultIndex));
 }
 } // namespace
 
@@ -61,12 +68,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout QN48AudioProcessor::layout()
                                     t::percentText, t::numberFromText));
     parameters.add (floatParameter (ids::sidechain, td, "SC HPF", Range (0.0f, 300.0f, 1.0f, 0.6f), 80.0f, "Hz",
                                     t::hzOrOffText, t::hzOrOffFromText));
-    parameters.add (std::make_unique<qn48::SnappedBoolParameter> (juce::ParameterID { ids::compress, td },
-                                                                  "Compressor"));
+    parameters.add (finite (std::make_unique<qn48::SnappedBoolParameter> (juce::ParameterID { ids::compress, td },
+                                                                          "Compressor")));
     parameters.add (choiceParameter (ids::colour, td, "Character", { "Warm", "Neutral", "Bite" }, 1));
     parameters.add (choiceParameter (ids::gainMode, td, "Gain Mode", { "Off", "Link", "Auto" }, 2));
-    parameters.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids::bypass, td }, "Bypass",
-                                                                false));
+    parameters.add (finite (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids::bypass, td },
+                                                                        "Bypass", false)));
     parameters.add (choiceParameter (ids::mode, bu, "Mode", { "Top Down", "Bottom Up" }, 0));
     parameters.add (floatParameter (ids::upThreshold, bu, "Up Threshold", Range (-60.0f, -6.0f, 0.1f, 1.0f), -26.0f,
                                     "dB", t::dbText, t::numberFromText));

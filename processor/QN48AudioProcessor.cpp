@@ -47,7 +47,7 @@ QN48AudioProcessor::QN48AudioProcessor()
     upMixValue = raw (qn48::ids::upMix);
     thresholdValue = raw (qn48::ids::threshold);
 
-    bypassParameter = dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter (qn48::ids::bypass));
+    bypassParameter = apvts.getParameter (qn48::ids::bypass);
     paramUndo = std::make_unique<kwep::ParamUndo> (*this);
 
     fonts = std::make_shared<juce::SharedResourcePointer<qn48ui::Fonts>>();

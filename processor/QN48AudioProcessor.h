@@ -169,7 +169,7 @@ public:
     juce::int64 learnRemaining = 0;
 
     std::atomic<float>* thresholdValue = nullptr;
-    juce::AudioParameterBool* bypassParameter = nullptr;
+    juce::RangedAudioParameter* bypassParameter = nullptr;
 
     double sampleRate = 48000.0;
 
