@@ -2,9 +2,12 @@
 
 #include "tests/support/XServer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <iostream>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace kweptest
 {
@@ -13,18 +16,18 @@ namespace
 std::atomic<int> assertions { 0 };
 
 std::mutex toleratedLock;
-std::string toleratedFile;
+std::vector<std::string> toleratedFiles; // one entry per live ScopedFrameworkAssertions
 
 bool isTolerated (const juce::String& message)
 {
     const std::lock_guard<std::mutex> lock (toleratedLock);
 
-    if (toleratedFile.empty())
-        return false;
-
     // "file" lets every line of the file through, "file:line" that one line.
-    const auto place = " " + juce::String (toleratedFile);
-    return message.contains (place + ":") || message.trimEnd().endsWith (place);
+    return std::any_of (toleratedFiles.begin(), toleratedFiles.end(), [&message] (const std::string& file)
+                        {
+                            const auto place = " " + juce::String (file);
+                            return message.contains (place + ":") || message.trimEnd().endsWith (place);
+                        });
 }
 
 // JUCE_LOG_ASSERTIONS sends each failed jassert here as "JUCE Assertion failure in ...".
@@ -54,15 +57,16 @@ int assertionCount()
 }
 
 ScopedFrameworkAssertions::ScopedFrameworkAssertions (std::string sourceFileName)
+    : file (std::move (sourceFileName))
 {
     const std::lock_guard<std::mutex> lock (toleratedLock);
-    toleratedFile = std::move (sourceFileName);
+    toleratedFiles.push_back (file);
 }
 
 ScopedFrameworkAssertions::~ScopedFrameworkAssertions()
 {
     const std::lock_guard<std::mutex> lock (toleratedLock);
-    toleratedFile.clear();
+    toleratedFiles.erase (std::find (toleratedFiles.begin(), toleratedFiles.end(), file));
 }
 
 void JuceTestEnvironment::SetUp()

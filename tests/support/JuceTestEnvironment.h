@@ -27,7 +27,7 @@ int assertionCount();
 
 // While it lives, assertions raised in the named framework source file (or, named as
 // "file:line", at that one line of it) are let through instead of failing the test. For tests that feed the framework malformed input on purpose:
-// its XML parser, for one, asserts on names it then handles.
+// its XML parser, for one, asserts on names it then handles. Several may live at once.
 class ScopedFrameworkAssertions
 {
 public:
@@ -36,5 +36,8 @@ public:
 
     ScopedFrameworkAssertions (const ScopedFrameworkAssertions&) = delete;
     ScopedFrameworkAssertions& operator= (const ScopedFrameworkAssertions&) = delete;
+
+private:
+    const std::string file;
 };
 } // namespace kweptest
