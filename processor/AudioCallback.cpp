@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -76,7 +77,6 @@ void QN48AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
     topDownLatency = static_cast<int> (std::lround (oversampler->getLatencyInSamples()));
 
     engine.prepare (sampleRate, bottomUpParams());
-    bottomUpPhase = 0;
 
     activeMode = isBottomUp() ? 1 : 0;
     setLatencySamples (latencyForCurrentMode());
@@ -84,7 +84,9 @@ void QN48AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
     learnRemaining = 0;
     learnActive.store (false);
 
+    bottomUpPhase = 0;
     prepareTopDown();
+    firstBlockPending = true;
 }
 
 void QN48AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -110,6 +112,13 @@ void QN48AudioProcessor::processAudio (juce::AudioBuffer<float>& buffer)
 
     if (channels <= 0 || numSamples <= 0 || oversampler == nullptr)
         return;
+
+    // A host may restore a session or choose a program after the preparation and before the
+    // first block: JUCE's LV2 client prepares inside instantiate, before any restore, and a
+    // VST3 host may set a state between activating and processing. Such settings apply at once,
+    // as if prepared with, instead of gliding there from those of the preparation.
+    if (std::exchange (firstBlockPending, false))
+        startFromCurrentSettings();
 
     for (int ch = 0; ch < juce::jmin (channels, 2); ++ch)
         replaceNonFiniteWithZero (buffer.getWritePointer (ch), numSamples);

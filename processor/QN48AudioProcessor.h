@@ -158,6 +158,9 @@ public:
     bu::Engine engine;
     int bottomUpPhase = 0;
     int activeMode = -1;
+    // Set by prepareToPlay, taken by the first block after it (prepareToPlay never runs while a
+    // block does).
+    bool firstBlockPending = false;
     LatencySetter latencySetter { *this };
 
     // LEARN hand-over: the audio thread publishes, the editor reads without waiting on it.
@@ -212,6 +215,10 @@ private:
     };
 
     void processAudio (juce::AudioBuffer<float>& buffer);
+    // Jumps what follows the settings (smoothed controls, the delayed input gain, the
+    // Character filters) to the settings as they are now, as prepareToPlay starts them,
+    // without its allocations.
+    void startFromCurrentSettings();
     void processTopDown (juce::AudioBuffer<float>& buffer, int channels, int numSamples);
     void prepareTopDown();
     td::Targets topDownTargets() const;

@@ -139,6 +139,16 @@ void QN48AudioProcessor::prepareTopDown()
     updateFilters (true);
 }
 
+void QN48AudioProcessor::startFromCurrentSettings()
+{
+    engine.jumpToSettings (bottomUpParams());
+
+    const auto targets = topDownTargets();
+    dryPath.holdGain (targets.inGain);
+    smoothers.prepare (sampleRate, targets);
+    updateFilters (true);
+}
+
 void QN48AudioProcessor::updateFilters (bool force)
 {
     character.retune ({ smoothers.weightSmooth.getCurrentValue(), smoothers.emphasisSmooth.getCurrentValue(),

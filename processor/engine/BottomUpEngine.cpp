@@ -121,15 +121,7 @@ void Engine::reset (const Params& params)
     std::fill (delayLeft.begin(), delayLeft.end(), 0.0f);
     std::fill (delayRight.begin(), delayRight.end(), 0.0f);
 
-    const auto s = blockSettings (params);
-    inGain.jumpTo (s.inGain);
-    outGain.jumpTo (s.outGain);
-    liftMix.jumpTo (s.liftMix);
-    idle.jumpTo (s.idle);
-    warm.jumpTo (s.warm);
-    neutral.jumpTo (s.neutral);
-    bite.jumpTo (s.bite);
-    gainModeOn = s.gainModeOn;
+    jumpToSettings (params);
 
     hpf.reset();
 
@@ -155,6 +147,19 @@ void Engine::reset (const Params& params)
 
     settingsHeld = false;
     restingSettingsWritten = false;
+}
+
+void Engine::jumpToSettings (const Params& params)
+{
+    const auto s = blockSettings (params);
+    inGain.jumpTo (s.inGain);
+    outGain.jumpTo (s.outGain);
+    liftMix.jumpTo (s.liftMix);
+    idle.jumpTo (s.idle);
+    warm.jumpTo (s.warm);
+    neutral.jumpTo (s.neutral);
+    bite.jumpTo (s.bite);
+    gainModeOn = s.gainModeOn;
 }
 
 void Engine::setTargets (const BlockSettings& s)

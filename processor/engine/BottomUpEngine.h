@@ -102,6 +102,9 @@ struct Engine
     // lines, detector, lift and histogram, and jumps the smoothed settings to params.
     void reset (const Params& params);
 
+    // Jumps the smoothed settings to params, as reset does, and keeps everything else.
+    void jumpToSettings (const Params& params);
+
     // The settings a block with params takes, derived again only when params moved.
     const BlockSettings& settingsFor (const Params& params);
 

@@ -37,6 +37,11 @@ void DryDelay::prepare (int latency, float inputGain)
     gainDelay.assign (size, inputGain);
 }
 
+void DryDelay::holdGain (float inputGain)
+{
+    std::fill (gainDelay.begin(), gainDelay.end(), inputGain);
+}
+
 void DryDelay::clearDry()
 {
     std::fill (dryDelay[0].begin(), dryDelay[0].end(), 0.0f);

@@ -16,6 +16,9 @@ struct DryDelay
     // Silences the dry lines; the gain line keeps its values.
     void clearDry();
 
+    // Fills the gain line with one gain, as prepare does, without allocating.
+    void holdGain (float inputGain);
+
     // Over n samples: the delayed pairs and gains out, the raw input pairs and their gains in.
     void run (const float* inL, const float* inR, const float* gain, float* dryL, float* dryR, float* delayedGain,
               int n);
