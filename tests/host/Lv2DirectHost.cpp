@@ -176,7 +176,7 @@ std::string Lv2Bundle::parameterIdOf (const std::string& uri)
 }
 
 //==============================================================================
-Lv2DirectInstance::Lv2DirectInstance (const Lv2Bundle& b, double sampleRate, int size)
+Lv2DirectInstance::Lv2DirectInstance (const Lv2Bundle& b, double sampleRate, int size, Activation activation)
     : bundle (b), blockSize (size), maxBlockLength (size)
 {
     if (bundle.plugin() == nullptr)
@@ -250,13 +250,21 @@ Lv2DirectInstance::Lv2DirectInstance (const Lv2Bundle& b, double sampleRate, int
     if (const auto* port = lilv_plugin_get_port_by_designation (plugin, inputPort, enabled))
         enabledPort = &controls[lilv_node_as_string (lilv_port_get_symbol (plugin, port))];
 
-    lilv_instance_activate (instance);
-    active = true;
+    if (activation == Activation::now)
+        activate();
 }
 
 Lv2DirectInstance::~Lv2DirectInstance()
 {
     cleanUp();
+}
+
+void Lv2DirectInstance::activate()
+{
+    if (instance != nullptr && ! active)
+        lilv_instance_activate (instance);
+
+    active = instance != nullptr;
 }
 
 void Lv2DirectInstance::deactivate()

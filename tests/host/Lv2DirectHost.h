@@ -84,7 +84,13 @@ private:
 class Lv2DirectInstance
 {
 public:
-    Lv2DirectInstance (const Lv2Bundle& bundle, double sampleRate, int blockSize);
+    enum class Activation
+    {
+        now,
+        later // by activate(), as a host that restores a session first may do
+    };
+
+    Lv2DirectInstance (const Lv2Bundle& bundle, double sampleRate, int blockSize, Activation activation = Activation::now);
     ~Lv2DirectInstance();
 
     Lv2DirectInstance (const Lv2DirectInstance&) = delete;
@@ -123,6 +129,8 @@ public:
     // Loads one of the bundle's presets, as a host's preset menu does.
     bool loadPreset (const std::string& presetUri);
 
+    // Switches the plug-in on, as a host does before it runs an instance.
+    void activate();
     // Switches the plug-in off, as a host does before it frees an instance.
     void deactivate();
     // Frees the instance now, on the calling thread, as a host's clean-up does: the plug-in's
