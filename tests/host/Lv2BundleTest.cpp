@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <optional>
 #include <set>
 
 namespace kwephost
@@ -45,6 +46,21 @@ TEST_F (Lv2BundleTurtle, FilesThePluginAsACompressor)
     auto plugin = load (Format::lv2);
     ASSERT_NE (plugin, nullptr);
     EXPECT_EQ (plugin->getPluginDescription().category, "Compressor Plugin");
+}
+
+// No address is set for the maintainer, and an empty IRI in its place would resolve to the
+// file itself, which hosts then show as the author's e-mail address.
+TEST_F (Lv2BundleTurtle, NamesNoEmptyIri)
+{
+    ASSERT_NE (bundle.plugin(), nullptr);
+
+    for (const auto& file : juce::File (KWEP_LV2_BUNDLE).findChildFiles (juce::File::findFiles, false, "*.ttl"))
+        EXPECT_EQ (bundle.fileNamesItself (file.getFileName().toRawUTF8()), std::optional<bool> (false))
+            << file.getFileName();
+
+    LilvNode* email = lilv_plugin_get_author_email (bundle.plugin());
+    EXPECT_EQ (email, nullptr) << lilv_node_as_string (email);
+    lilv_node_free (email);
 }
 
 TEST_F (Lv2BundleTurtle, LabelsEachStepAtThePlainValueThatMeansIt)

@@ -1,11 +1,15 @@
 #include "tests/host/Lv2DirectHost.h"
 
+#include <cstring>
+
 extern "C"
 {
 #include <sord/sord.h>
 }
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <limits>
 #include <utility>
 
@@ -31,6 +35,34 @@ struct OwnedNode
 };
 
 std::string pluginUri() { return KWEP_LV2_URI; }
+
+// Reads one of the bundle's files on its own and asks a question of what it states; no answer
+// when the file cannot be read.
+using FileQuestion = std::function<bool (SordWorld*, SordModel*, const char* fileUri)>;
+
+std::optional<bool> askFile (const char* fileName, const FileQuestion& ask)
+{
+    const auto path = juce::File (KWEP_LV2_BUNDLE).getChildFile (fileName).getFullPathName();
+    const auto* pathBytes = reinterpret_cast<const uint8_t*> (path.toRawUTF8());
+
+    SordWorld* sordWorld = sord_world_new();
+    SordModel* model = sord_new (sordWorld, SORD_SPO, false);
+    SerdNode base = serd_node_new_file_uri (pathBytes, nullptr, nullptr, true);
+    SerdEnv* env = serd_env_new (&base);
+    SerdReader* reader = sord_new_reader (model, env, SERD_TURTLE, nullptr);
+
+    std::optional<bool> answer;
+
+    if (serd_reader_read_file (reader, pathBytes) == SERD_SUCCESS)
+        answer = ask (sordWorld, model, reinterpret_cast<const char*> (base.buf));
+
+    serd_reader_free (reader);
+    serd_env_free (env);
+    serd_node_free (&base);
+    sord_free (model);
+    sord_world_free (sordWorld);
+    return answer;
+}
 } // namespace
 
 //==============================================================================
@@ -71,33 +103,43 @@ Lv2Bundle::~Lv2Bundle()
 
 bool Lv2Bundle::fileSaysPluginIs (const char* fileName, const char* classUri) const
 {
-    const auto path = juce::File (KWEP_LV2_BUNDLE).getChildFile (fileName).getFullPathName();
-    const auto* pathBytes = reinterpret_cast<const uint8_t*> (path.toRawUTF8());
+    const auto says = askFile (fileName, [classUri] (SordWorld* sordWorld, SordModel* model, const char*)
+    {
+        const auto node = [&] (const std::string& uri)
+        { return sord_new_uri (sordWorld, reinterpret_cast<const uint8_t*> (uri.c_str())); };
+        SordNode* subject = node (pluginUri());
+        SordNode* predicate = node (rdfType);
+        SordNode* object = node (classUri);
+        const auto stated = sord_ask (model, subject, predicate, object, nullptr);
 
-    SordWorld* sordWorld = sord_world_new();
-    SordModel* model = sord_new (sordWorld, SORD_SPO, false);
-    SerdNode base = serd_node_new_file_uri (pathBytes, nullptr, nullptr, true);
-    SerdEnv* env = serd_env_new (&base);
-    SerdReader* reader = sord_new_reader (model, env, SERD_TURTLE, nullptr);
+        for (auto* n : { subject, predicate, object })
+            sord_node_free (sordWorld, n);
 
-    const auto read = serd_reader_read_file (reader, pathBytes) == SERD_SUCCESS;
+        return stated;
+    });
 
-    const auto node = [&] (const std::string& uri)
-    { return sord_new_uri (sordWorld, reinterpret_cast<const uint8_t*> (uri.c_str())); };
-    SordNode* subject = node (pluginUri());
-    SordNode* predicate = node (rdfType);
-    SordNode* object = node (classUri);
-    const auto says = read && sord_ask (model, subject, predicate, object, nullptr);
+    return says.value_or (false);
+}
 
-    for (auto* n : { subject, predicate, object })
-        sord_node_free (sordWorld, n);
+std::optional<bool> Lv2Bundle::fileNamesItself (const char* fileName) const
+{
+    return askFile (fileName, [] (SordWorld*, SordModel* model, const char* fileUri)
+    {
+        auto names = false;
 
-    serd_reader_free (reader);
-    serd_env_free (env);
-    serd_node_free (&base);
-    sord_free (model);
-    sord_world_free (sordWorld);
-    return says;
+        for (SordIter* i = sord_begin (model); ! sord_iter_end (i); sord_iter_next (i))
+        {
+            SordQuad quad;
+            sord_iter_get (i, quad);
+
+            for (const auto* node : { quad[SORD_SUBJECT], quad[SORD_PREDICATE], quad[SORD_OBJECT] })
+                names = names
+                     || (node != nullptr && sord_node_get_type (node) == SORD_URI
+                         && std::strcmp (reinterpret_cast<const char*> (sord_node_get_string (node)), fileUri) == 0);
+        }
+
+        return names;
+    });
 }
 
 float Lv2Bundle::floatOf (const LilvNode* subject, const char* predicate) const

@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
     // Whether one of the bundle's files, read on its own, states that the plug-in is an `a` of
     // the class (a full URI).
     bool fileSaysPluginIs (const char* fileName, const char* classUri) const;
+
+    // Whether one of the bundle's files, read on its own, names the file itself: what an empty
+    // IRI, <>, resolves to. No answer when the file cannot be read.
+    std::optional<bool> fileNamesItself (const char* fileName) const;
 
     struct ScalePoint
     {
