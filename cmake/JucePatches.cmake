@@ -64,7 +64,10 @@ function(kwep_compile_patched_client format client_file patched)
     set_property(TARGET ${client_target} PROPERTY INTERFACE_SOURCES "${sources}")
 endfunction()
 
-# The LV2 wrapper compiles the patched LV2 client in place of JUCE's; the VST3 and Standalone
-# wrappers do not use it.
+# Each format's wrapper compiles its patched client in place of JUCE's; the Standalone wrapper
+# uses neither.
 kwep_patch_juce_file(KWEP_PATCHED_LV2_CLIENT juce_audio_plugin_client/LV2/juce_LV2_Client.cpp lv2-client.patch)
 kwep_compile_patched_client(LV2 LV2/juce_LV2_Client.cpp "${KWEP_PATCHED_LV2_CLIENT}")
+
+kwep_patch_juce_file(KWEP_PATCHED_VST3_CLIENT juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp vst3-wrapper.patch)
+kwep_compile_patched_client(VST3 VST3/juce_VST3_Wrapper.cpp "${KWEP_PATCHED_VST3_CLIENT}")
