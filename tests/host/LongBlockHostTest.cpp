@@ -1,12 +1,14 @@
 // The built VST3 handed blocks longer than the host prepared it for, as some hosts do: it sounds
-// as if the host had sent blocks of the prepared size, and when it was prepared for no samples
-// at all, the audio passes through unprocessed. Either way nothing is written outside the
-// plug-in's buffers (run these cases under valgrind to see that).
+// as if the host had sent blocks of the prepared size, and where it cannot cut them (prepared
+// for no samples at all, or more buses than it makes room for), the audio passes through
+// unprocessed. Either way nothing is written outside the plug-in's buffers (run these cases
+// under valgrind to see that).
 //
 // JUCE's VST3 host hands the plug-in its buffer's own channel pointers and the buffer's length,
 // with no buffer of its own sized at preparation, so it passes a long block on without itself
 // writing out of bounds.
 #include "tests/host/PluginLoader.h"
+#include "tests/host/Vst3OwnBuffers.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -100,22 +102,60 @@ TEST_P (LongBlocksVst3, SoundAsTheBlocksOfThePreparedSizeWould)
 INSTANTIATE_TEST_SUITE_P (Modes, LongBlocksVst3, ::testing::ValuesIn (modes),
                           [] (const auto& testParam) { return std::string (testParam.param.name); });
 
-// A host that prepared for no samples gives the plug-in nowhere to process any block.
+// A host with separate input and output channels: the pieces read and write each at its own place.
+TEST (LongBlocksVst3OwnBuffers, SoundAsTheBlocksOfThePreparedSizeWould)
+{
+    const auto input = movingTone();
+
+    auto reference = preparedVst3 (preparedBlockSize);
+    ASSERT_NE (reference, nullptr);
+    const auto inPreparedBlocks = runPlugin (*reference, input, numChannels, preparedBlockSize);
+
+    auto plugin = preparedVst3 (preparedBlockSize);
+    ASSERT_NE (plugin, nullptr);
+    const auto inLongBlocks = processWithOwnBuffers (*plugin, input, longBlockSize, 1);
+    ASSERT_EQ (inLongBlocks.size(), static_cast<size_t> (numChannels));
+
+    EXPECT_TRUE (allFinite (inLongBlocks));
+    EXPECT_EQ (kweptest::firstDifference (inLongBlocks, inPreparedBlocks), -1);
+}
+
+// A host that prepared for no samples gives the plug-in nowhere to process any block, whether
+// it processes in place (JUCE's host) or in buffers of its own.
 TEST (LongBlocksVst3PreparedForNothing, PassTheAudioThroughUnprocessed)
 {
     const auto input = movingTone();
 
-    for (const auto hostBlockSize : { preparedBlockSize, longBlockSize })
+    for (const auto ownBuffers : { false, true })
     {
-        SCOPED_TRACE (hostBlockSize);
-        auto plugin = preparedVst3 (0);
-        ASSERT_NE (plugin, nullptr);
+        for (const auto hostBlockSize : { preparedBlockSize, longBlockSize })
+        {
+            SCOPED_TRACE (::testing::Message() << (ownBuffers ? "own buffers, " : "in place, ") << hostBlockSize);
+            auto plugin = preparedVst3 (0);
+            ASSERT_NE (plugin, nullptr);
 
-        const auto output = runPlugin (*plugin, input, numChannels, hostBlockSize);
-        plugin->releaseResources();
+            const auto output = ownBuffers ? processWithOwnBuffers (*plugin, input, hostBlockSize, 1)
+                                           : runPlugin (*plugin, input, numChannels, hostBlockSize);
+            plugin->releaseResources();
 
-        EXPECT_EQ (kweptest::firstDifference (output, { input, input }), -1);
+            EXPECT_EQ (kweptest::firstDifference (output, { input, input }), -1);
+        }
     }
+}
+
+// A host whose buses need more room than the plug-in's views of a long block's pieces hold
+// (16 buses each way) gets the block back unprocessed.
+TEST (LongBlocksVst3BeyondTheViews, PassTheAudioThroughUnprocessed)
+{
+    constexpr int busesBeyondTheViews = 17;
+    const auto input = movingTone();
+
+    auto plugin = preparedVst3 (preparedBlockSize);
+    ASSERT_NE (plugin, nullptr);
+    const auto output = processWithOwnBuffers (*plugin, input, longBlockSize, busesBeyondTheViews);
+    plugin->releaseResources();
+
+    EXPECT_EQ (kweptest::firstDifference (output, { input, input }), -1);
 }
 } // namespace
 } // namespace kwephost
