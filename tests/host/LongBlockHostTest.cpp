@@ -102,22 +102,30 @@ TEST_P (LongBlocksVst3, SoundAsTheBlocksOfThePreparedSizeWould)
 INSTANTIATE_TEST_SUITE_P (Modes, LongBlocksVst3, ::testing::ValuesIn (modes),
                           [] (const auto& testParam) { return std::string (testParam.param.name); });
 
-// A host with separate input and output channels: the pieces read and write each at its own place.
+// A host with separate input and output channels: the pieces read and write each at its own
+// place. Cutting the blocks allocates and locks nothing of its own: JUCE's client does the same
+// for each piece as for a block of the piece's size (it copies a bus's channel map, which
+// allocates, and takes the processor's callback lock, on every block).
 TEST (LongBlocksVst3OwnBuffers, SoundAsTheBlocksOfThePreparedSizeWould)
 {
     const auto input = movingTone();
 
     auto reference = preparedVst3 (preparedBlockSize);
     ASSERT_NE (reference, nullptr);
-    const auto inPreparedBlocks = runPlugin (*reference, input, numChannels, preparedBlockSize);
+    kweptest::HeapAndLockCounts inPreparedBlocksCounts;
+    const auto inPreparedBlocks = processWithOwnBuffers (*reference, input, preparedBlockSize, 1, &inPreparedBlocksCounts);
+    ASSERT_EQ (inPreparedBlocks.size(), static_cast<size_t> (numChannels));
 
     auto plugin = preparedVst3 (preparedBlockSize);
     ASSERT_NE (plugin, nullptr);
-    const auto inLongBlocks = processWithOwnBuffers (*plugin, input, longBlockSize, 1);
+    kweptest::HeapAndLockCounts inLongBlocksCounts;
+    const auto inLongBlocks = processWithOwnBuffers (*plugin, input, longBlockSize, 1, &inLongBlocksCounts);
     ASSERT_EQ (inLongBlocks.size(), static_cast<size_t> (numChannels));
 
     EXPECT_TRUE (allFinite (inLongBlocks));
     EXPECT_EQ (kweptest::firstDifference (inLongBlocks, inPreparedBlocks), -1);
+    EXPECT_EQ (inLongBlocksCounts.allocations, inPreparedBlocksCounts.allocations);
+    EXPECT_EQ (inLongBlocksCounts.locks, inPreparedBlocksCounts.locks);
 }
 
 // A host that prepared for no samples gives the plug-in nowhere to process any block, whether

@@ -49,7 +49,7 @@ private:
 } // namespace
 
 std::vector<kweptest::Signal> processWithOwnBuffers (juce::AudioPluginInstance& vst3, const kweptest::Signal& input,
-                                                     int blockSize, int numBuses)
+                                                     int blockSize, int numBuses, kweptest::HeapAndLockCounts* duringProcess)
 {
     const AudioProcessorOf processor (vst3);
 
@@ -90,7 +90,15 @@ std::vector<kweptest::Signal> processWithOwnBuffers (juce::AudioPluginInstance& 
         data.numOutputs = numBuses;
         data.inputs = inputBuses.data();
         data.outputs = outputBuses.data();
+        const kweptest::AudioThreadGuard guard;
         processor.get()->process (data);
+
+        if (duringProcess != nullptr)
+        {
+            duringProcess->allocations += guard.allocations();
+            duringProcess->releases += guard.releases();
+            duringProcess->locks += guard.locks();
+        }
     }
 
     return { outputs.begin(), outputs.begin() + channelsPerBus };
