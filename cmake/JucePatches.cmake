@@ -29,22 +29,45 @@ function(kwep_patch_juce_file out_var module_file patch_name)
 
     configure_file("${work_dir}/${module_file}" "${patched}" COPYONLY)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch_file}")
+
+    # The copy's #includes written relative to its own folder ("../utility/...") find JUCE's
+    # files beside the original.
+    get_filename_component(original_dir "${original}" DIRECTORY)
+    set_source_files_properties("${patched}" PROPERTIES COMPILE_OPTIONS "-iquote${original_dir}")
+
     set(${out_var} "${patched}" PARENT_SCOPE)
 endfunction()
 
-# The LV2 wrapper compiles the patched LV2 client in place of JUCE's; the VST3 and Standalone
-# wrappers do not use it.
+# Makes JUCE's plug-in client target of a format compile a patched client file in place of the
+# module source juce_audio_plugin_client_<format>.cpp, which does nothing but #include that
+# file; configuring stops if that source is no longer built or includes anything else.
+function(kwep_compile_patched_client format client_file patched)
+    set(client_target juce_audio_plugin_client_${format})
+    set(module_source "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_${format}.cpp")
+
+    file(STRINGS "${module_source}" includes REGEX "^[ \t]*#[ \t]*include")
+    if(NOT includes STREQUAL "#include \"${client_file}\"")
+        message(FATAL_ERROR "${module_source} no longer includes only ${client_file}; "
+                            "the patched ${format} client cannot take its place.")
+    endif()
+
+    get_target_property(sources ${client_target} INTERFACE_SOURCES)
+    list(FIND sources "${module_source}" index)
+
+    if(index EQUAL -1)
+        message(FATAL_ERROR "JUCE's ${format} client target no longer builds ${module_source}; "
+                            "the patched ${format} client cannot take its place.")
+    endif()
+
+    list(REMOVE_AT sources ${index})
+    list(INSERT sources ${index} "${patched}")
+    set_property(TARGET ${client_target} PROPERTY INTERFACE_SOURCES "${sources}")
+endfunction()
+
+# Each format's wrapper compiles its patched client in place of JUCE's; the Standalone wrapper
+# uses neither.
 kwep_patch_juce_file(KWEP_PATCHED_LV2_CLIENT juce_audio_plugin_client/LV2/juce_LV2_Client.cpp lv2-client.patch)
+kwep_compile_patched_client(LV2 LV2/juce_LV2_Client.cpp "${KWEP_PATCHED_LV2_CLIENT}")
 
-set(KWEP_JUCE_LV2_WRAPPER "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp")
-get_target_property(KWEP_LV2_CLIENT_SOURCES juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
-list(FIND KWEP_LV2_CLIENT_SOURCES "${KWEP_JUCE_LV2_WRAPPER}" KWEP_LV2_WRAPPER_INDEX)
-
-if(KWEP_LV2_WRAPPER_INDEX EQUAL -1)
-    message(FATAL_ERROR "JUCE's LV2 client target no longer builds ${KWEP_JUCE_LV2_WRAPPER}; "
-                        "the patched LV2 client cannot take its place.")
-endif()
-
-list(REMOVE_AT KWEP_LV2_CLIENT_SOURCES ${KWEP_LV2_WRAPPER_INDEX})
-list(INSERT KWEP_LV2_CLIENT_SOURCES ${KWEP_LV2_WRAPPER_INDEX} "${KWEP_PATCHED_LV2_CLIENT}")
-set_property(TARGET juce_audio_plugin_client_LV2 PROPERTY INTERFACE_SOURCES "${KWEP_LV2_CLIENT_SOURCES}")
+kwep_patch_juce_file(KWEP_PATCHED_VST3_CLIENT juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp vst3-wrapper.patch)
+kwep_compile_patched_client(VST3 VST3/juce_VST3_Wrapper.cpp "${KWEP_PATCHED_VST3_CLIENT}")

@@ -60,6 +60,30 @@ Signal delayed (const Signal& signal, int numSamples)
     return out;
 }
 
+int firstDifference (const std::vector<Signal>& a, const std::vector<Signal>& b)
+{
+    if (a.size() != b.size())
+        return 0;
+
+    auto first = -1;
+
+    for (size_t ch = 0; ch < a.size(); ++ch)
+    {
+        const auto& x = a[ch];
+        const auto& y = b[ch];
+        const auto common = std::min (x.size(), y.size());
+        size_t at = 0;
+
+        while (at < common && x[at] == y[at])
+            ++at;
+
+        if (at < common || x.size() != y.size())
+            first = first < 0 ? static_cast<int> (at) : std::min (first, static_cast<int> (at));
+    }
+
+    return first;
+}
+
 float fromDb (float db)
 {
     return std::pow (10.0f, db / 20.0f);

@@ -32,6 +32,10 @@ Signal bursts (double frequency, double sampleRate, float amplitude, int burstSa
 // The signal delayed by a number of samples (zeros in front), at its own length.
 Signal delayed (const Signal& signal, int numSamples);
 
+// The first sample at which two sets of channels differ (compared with ==), or -1. Where one
+// channel is shorter, they differ where it ends; where the channel counts differ, at 0.
+int firstDifference (const std::vector<Signal>& a, const std::vector<Signal>& b);
+
 // Peak and RMS level in dBFS of samples [start, end) (end < 0 means to the end).
 float peakDb (const Signal& signal, int start = 0, int end = -1);
 float rmsDb (const Signal& signal, int start = 0, int end = -1);

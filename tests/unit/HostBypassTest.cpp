@@ -11,6 +11,7 @@
 namespace
 {
 namespace ids = qn48::ids;
+using kweptest::firstDifference;
 using kweptest::Signal;
 
 constexpr double rate = 48000.0;
@@ -50,17 +51,6 @@ std::unique_ptr<kweptest::ProcessorHarness> working (bool bottomUp)
 Signal toneFor (bool bottomUp)
 {
     return kweptest::sine (1000.0, rate, kweptest::fromDb (bottomUp ? -46.0f : -6.0f), stretch);
-}
-
-// The first sample at which two runs differ, or -1.
-int firstDifference (const std::vector<Signal>& a, const std::vector<Signal>& b)
-{
-    for (size_t ch = 0; ch < a.size(); ++ch)
-        for (size_t i = 0; i < a[ch].size(); ++i)
-            if (a[ch][i] != b[ch][i])
-                return static_cast<int> (i);
-
-    return -1;
 }
 
 class HostBypassOfTheProcessor : public ::testing::TestWithParam<Case> {};
