@@ -77,6 +77,7 @@ void QN48AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
     topDownLatency = static_cast<int> (std::lround (oversampler->getLatencyInSamples()));
 
     engine.prepare (sampleRate, bottomUpParams());
+    bottomUpPhase = 0;
 
     activeMode = isBottomUp() ? 1 : 0;
     setLatencySamples (latencyForCurrentMode());
@@ -84,7 +85,6 @@ void QN48AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
     learnRemaining = 0;
     learnActive.store (false);
 
-    bottomUpPhase = 0;
     prepareTopDown();
     firstBlockPending = true;
 }
