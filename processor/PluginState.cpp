@@ -169,6 +169,7 @@ void addMissingChildren (juce::ValueTree& tree, juce::AudioProcessorValueTreeSta
         tree.appendChild (child, nullptr);
     }
 }
+
 // JUCE writes a double through a C++ stream that takes the global locale, so a host that
 // sets a decimal-comma locale would save "0,5", which reads back as 0. The numbers become
 // text here, with a decimal point whatever the locale.
@@ -190,18 +191,32 @@ void writeNumbersAsText (juce::ValueTree tree)
 void QN48AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // Our own properties go on a copy only: the live tree never holds them.
-    auto state = apvts.copyState();
-    state.setProperty (prop::stateVersion, stateVersion, nullptr);
-    state.setProperty (prop::uiWidth, uiWidth.load(), nullptr);
-    state.setProperty (prop::uiDesign, designWidth, nullptr);
-    state.setProperty (prop::program, currentProgram.load(), nullptr);
-    state.setProperty (prop::upPreset, upPreset.load(), nullptr);
+    const auto write = [this, &destData] (juce::ValueTree state)
+    {
+        state.setProperty (prop::stateVersion, stateVersion, nullptr);
+        state.setProperty (prop::uiWidth, uiWidth.load(), nullptr);
+        state.setProperty (prop::uiDesign, designWidth, nullptr);
+        state.setProperty (prop::program, currentProgram.load(), nullptr);
+        state.setProperty (prop::upPreset, upPreset.load(), nullptr);
 
-    writeNumbersAsText (state);
-    destData.reset();
+        writeNumbersAsText (state);
+        destData.reset();
 
-    if (const auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+        if (const auto xml = state.createXml())
+            copyXmlToBinary (*xml, destData);
+    };
+
+    write (apvts.copyState());
+
+    // What a restored block left in the tree for others is saved with our settings, which add
+    // properties, children and digits. Near the bounds of what a restore takes, that could make
+    // a block the next restore turns away, losing every setting: then ours are saved alone.
+    if (! kwep::stateTextOfBlock (destData.getData(), static_cast<int> (destData.getSize())))
+    {
+        juce::ValueTree own (apvts.state.getType());
+        addMissingChildren (own, apvts);
+        write (own);
+    }
 }
 
 void QN48AudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -2,8 +2,13 @@
 // take: texts that make it loop for ever, recurse past a host thread's stack, read past the
 // text's end, or build trees that make loads and every later save stall. A host may hand them
 // over on a worker thread with a small stack; each must be turned away at once and leave the
-// processor, and its next save, as they were.
+// processor, and its next save, as they were. Texts that go to the edge of what the parser
+// reads safely still load there.
+#include "processor/ParameterIds.h"
+#include "processor/StateText.h"
 #include "tests/support/HostThread.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/ParameterValues.h"
 #include "tests/support/StateBlocks.h"
 #include "tests/support/UsedProcessor.h"
 
@@ -15,6 +20,7 @@
 
 namespace
 {
+namespace ids = qn48::ids;
 using Bytes = std::vector<char>;
 
 // Far more than turning a block away or an ordinary load or save takes, in a sanitizer build
@@ -142,5 +148,93 @@ TEST_P (HostileStateBlocks, AreTurnedAwayAtOnceAndLeaveTheNextSaveAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, HostileStateBlocks, ::testing::ValuesIn (hostileBlocks),
+                          [] (const auto& row) { return std::string (row.param.name); });
+
+//==============================================================================
+// A state this version writes, and texts none writes but the parser reads safely, some at the
+// bounds of what a restore takes (their next save must load again, though it adds to them):
+// each sets program 3 and the Mix parameter to 12.
+struct UnusualText
+{
+    const char* name;
+    std::function<std::string()> text;
+};
+
+std::ostream& operator<< (std::ostream& os, const UnusualText& row) { return os << row.name; }
+
+const char* const mixChild = "<PARAM id=\"mix\" value=\"12\"/>";
+
+std::string writtenByThisVersion()
+{
+    QN48AudioProcessor processor;
+    auto& mix = *processor.apvts.getParameter (ids::mix);
+    mix.setValueNotifyingHost (mix.convertTo0to1 (12.0f));
+    processor.currentProgram = 3;
+    return kweptest::textOfStateBlock (kweptest::savedState (processor)).toStdString();
+}
+
+// A state padded with an unknown attribute to the longest text taken.
+std::string longestText()
+{
+    const std::string open = "<QN48 program=\"3\" pad=\"", close = std::string ("\">") + mixChild + "</QN48>";
+    return open + std::string (static_cast<size_t> (kwep::maxStateTextBytes) - open.size() - close.size(), 'x') + close;
+}
+
+const UnusualText unusualTexts[] = {
+    { "WrittenByThisVersion", writtenByThisVersion },
+    { "CommentsAndInstructionsBeforeTheRoot", []
+      { return std::string ("<?xml version=\"1.0\"?> <!-- saved --> <?host x?>\n<QN48 program=\"3\">") + mixChild + "</QN48>"; } },
+    { "CommentsCdataAndTextInside", []
+      {
+          return "<QN48 program=\"3\"> <!-- a <b> --> <![CDATA[<&>]]> text "
+                 "<PARAM id=\"mix\" value=\"12\"><!-- --></PARAM>loose</QN48>";
+      } },
+    { "References", []
+      {
+          return "<QN48 program=\"&#51;\" other=\"&amp;&LT;&gt;&quot;&apos;&#x1F600;&#1114111;\">&amp;&#X33;"
+                 "<PARAM id=\"mix\" value=\"&#x31;&#50;\"/></QN48>";
+      } },
+    { "QuotesAndSpaces", [] { return std::string ("<QN48\tprogram = '3'\n><PARAM id='mix' value=\"12\" /></QN48 >"); } },
+    { "RawUtf8", [] { return std::string ("<QN48 program=\"3\" name=\"B\xc3\xbchne \xf0\x9f\x98\x80\">\xc3\xbc") + mixChild + "</QN48>"; } },
+    { "AnythingAfterTheRoot", [] { return std::string ("<QN48 program=\"3\">") + mixChild + "</QN48> <?x <& <!DOCTYPE"; } },
+    { "DeepestNesting", []
+      {
+          const auto levels = kwep::maxStateDepth - 2; // below the root and the parameter
+          return "<QN48 program=\"3\"><PARAM id=\"mix\" value=\"12\">" + repeated ("<a>", levels) + repeated ("</a>", levels)
+                 + "</PARAM></QN48>";
+      } },
+    { "MostAttributes", []
+      { return "<QN48 program=\"3\"" + unknownAttributes (kwep::maxStateAttributesPerElement - 1) + ">" + mixChild + "</QN48>"; } },
+    { "MostElementsAndAttributes", []
+      {
+          // The root, its program, the parameter with its two attributes, and unknown elements.
+          const auto unknown = kwep::maxStateItems - 5;
+          return "<QN48 program=\"3\">" + std::string (mixChild) + repeated ("<a/>", unknown) + "</QN48>";
+      } },
+    { "LongestText", longestText },
+};
+
+class UnusualStateTexts : public ::testing::TestWithParam<UnusualText>
+{
+};
+
+TEST_P (UnusualStateTexts, LoadOnAHostThreadWithASmallStack)
+{
+    kweptest::UsedProcessor used;
+    restoreOnHostThread (used.processor, kweptest::blockOfText (GetParam().text()));
+
+    EXPECT_EQ (used.processor.getCurrentProgram(), 3);
+    EXPECT_FLOAT_EQ (used.plain (ids::mix), 12.0f);
+
+    // What is saved next restores to the same settings.
+    const auto block = saveOnHostThread (used.processor);
+    QN48AudioProcessor reopened;
+    kweptest::restoreState (reopened, block);
+    EXPECT_EQ (kweptest::parameterValues (reopened), kweptest::parameterValues (used.processor));
+    EXPECT_EQ (reopened.getCurrentProgram(), 3);
+    kweptest::pumpMessages (10);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, UnusualStateTexts, ::testing::ValuesIn (unusualTexts),
                           [] (const auto& row) { return std::string (row.param.name); });
 } // namespace
