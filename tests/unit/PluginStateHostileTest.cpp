@@ -104,15 +104,18 @@ const HostileBlock hostileBlocks[] = {
     { "NestedPastASmallStack", [] { return inState (repeated ("<a>", 2000) + repeated ("</a>", 2000)); } },
 
     // A hexadecimal character number cut short by the text's end: the parser steps over the
-    // end and reads on past the text (seen by AddressSanitizer). The first has a count larger
-    // than the block.
+    // end and reads on past the text (seen by AddressSanitizer, and by the framework's own
+    // assertion where the tests log them). The first has a count larger than the block. In the
+    // others the parser, which steps over whatever ends a number, reads past the root's close
+    // tag or a value's closing quote and on to a number at the end.
     { "HexNumberCutByTheEnd", []
       {
           juce::MemoryBlock block;
           block.loadFromHexString ("564332215c0300003c3f636f64696e6739223f3e203c2d2d3e3820733d223426237832350000006e3d22");
           return kweptest::bytesOf (block);
       } },
-    { "HexNumberCutByTheEndOfAValue", [] { return kweptest::blockOfText ("<QN48 program=\"1\" x=\"&#x25"); } },
+    { "HexNumberWithoutSemicolonInText", [] { return kweptest::blockOfText ("<QN48 program=\"1\">&#x25</QN48>&#x25"); } },
+    { "HexNumberWithoutSemicolonInAValue", [] { return kweptest::blockOfText ("<QN48 program=\"1\" x=\"&#x25\"/>&#x25"); } },
 
     // DOCTYPE entities the parser expands recursively without end.
     { "SelfReferencingEntity", [] { return kweptest::blockOfText (selfReferencingEntity); } },
