@@ -13,6 +13,9 @@ namespace kweptest
 {
 namespace
 {
+// As long as the suite's other waits for an event allow.
+constexpr int graceMilliseconds = 10000;
+
 struct Job
 {
     const std::function<void()>& call;
@@ -40,13 +43,22 @@ void runOnHostThread (const std::function<void()>& call, size_t stackBytes, int 
     pthread_attr_destroy (&attributes);
     ASSERT_EQ (created, 0) << "no thread with a stack of " << stackBytes << " bytes";
 
-    if (! sleepUntil ([&job] { return job.done.load(); }, allowedMilliseconds))
+    const auto returned = [&job] { return job.done.load(); };
+
+    if (! sleepUntil (returned, allowedMilliseconds))
     {
-        ADD_FAILURE() << what << " has not returned within " << allowedMilliseconds
-                      << " ms; the process ends here, since the thread cannot be stopped";
-        std::fflush (stdout);
-        std::fflush (stderr);
-        std::_Exit (EXIT_FAILURE);
+        ADD_FAILURE() << what << " has not returned within " << allowedMilliseconds << " ms";
+
+        // A call that stalls returns later, and the test's other checks still run; a thread that
+        // a sanitizer has stopped finishes its report meanwhile and ends the process itself.
+        if (! sleepUntil (returned, graceMilliseconds))
+        {
+            ADD_FAILURE() << what << " has not returned after " << graceMilliseconds
+                          << " ms more; the process ends here, since the thread cannot be stopped";
+            std::fflush (stdout);
+            std::fflush (stderr);
+            std::_Exit (EXIT_FAILURE);
+        }
     }
 
     pthread_join (thread, nullptr);
