@@ -27,14 +27,9 @@ using Bytes = std::vector<char>;
 // on a busy machine too; far less than any of the stalls, let alone the hangs.
 constexpr int allowedMilliseconds = 250;
 
-std::string repeated (const std::string& piece, int times)
+std::string repeated (const char* piece, int times)
 {
-    std::string text;
-
-    for (int i = 0; i < times; ++i)
-        text += piece;
-
-    return text;
+    return juce::String::repeatedString (piece, times).toStdString();
 }
 
 // Attributes of other versions or hosts: ` a0="1" a1="1"...`.
@@ -104,10 +99,11 @@ const HostileBlock hostileBlocks[] = {
     { "NestedPastASmallStack", [] { return inState (repeated ("<a>", 2000) + repeated ("</a>", 2000)); } },
 
     // A hexadecimal character number cut short by the text's end: the parser steps over the
-    // end and reads on past the text (seen by AddressSanitizer, and by the framework's own
-    // assertion where the tests log them). The first has a count larger than the block. In the
-    // others the parser, which steps over whatever ends a number, reads past the root's close
-    // tag or a value's closing quote and on to a number at the end.
+    // end and reads on past the text. The framework's assertion, which the tests log, sees the
+    // step; AddressSanitizer sees the reads where they run on past the string's memory. The
+    // first block has a count larger than the block. In the others the parser, which steps over
+    // whatever ends a number, reads past the root's close tag or a value's closing quote and on
+    // to a number at the end.
     { "HexNumberCutByTheEnd", []
       {
           juce::MemoryBlock block;
