@@ -9,7 +9,7 @@ namespace kwep
 // What a state's text may hold at most: far more than any state this plug-in writes (under
 // 2 KB: a root with a handful of attributes and one small child per parameter, two levels
 // deep), little enough that any text within all four loads, and saves again, in a few
-// milliseconds.
+// milliseconds (bench/StateBench.cpp measures the costliest).
 //
 // Room for many more parameters and properties in later versions. Past it, what a text costs
 // to scan, to parse and to write again at every save would grow with whatever a host hands back.
