@@ -142,7 +142,7 @@ TEST_P (HostileStateBlocks, AreTurnedAwayAtOnceAndLeaveTheNextSaveAsItWas)
     restoreOnHostThread (used.processor, bytes);
     const auto after = saveOnHostThread (used.processor);
 
-    EXPECT_EQ (after, before);
+    EXPECT_TRUE (after == before) << "the next save differs from the one before the block";
     used.expectUnchanged();
 }
 
