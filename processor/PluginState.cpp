@@ -2,6 +2,7 @@
 #include "processor/ParameterGesture.h"
 #include "processor/ParameterIds.h"
 #include "processor/QN48AudioProcessor.h"
+#include "processor/StateText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,13 +14,10 @@
 
 // The state block is the framework's binary-wrapped XML: the magic "VC2!", the byte count of
 // the text (little-endian), the XML on one line and a zero byte. Hosts hand back whatever
-// was saved, so everything read from it is checked before it reaches the processor.
+// was saved, so everything read from it is checked before it reaches the processor: its text
+// before the framework parses it (StateText.cpp), the values after.
 namespace
 {
-constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!"
-constexpr int headerBytes = 8;
-constexpr int smallestBlock = headerBytes + 1;
-
 // Version 4 stores the threshold in its parameter; older states need it set on load.
 constexpr int stateVersion = 4;
 constexpr int versionWithoutVersion = 1;
@@ -52,35 +50,6 @@ constexpr const char* value = "value";
 
 // The framework's type of a parameter's child.
 constexpr const char* parameterChildType = "PARAM";
-
-// The XML text of a block, or nothing when the header is not ours. The text is copied out of
-// the host's block first: decoding then never reads past the block, whatever the stored count
-// or the bytes at its end say.
-std::optional<juce::String> textOfBlock (const void* data, int sizeInBytes)
-{
-    if (data == nullptr || sizeInBytes < smallestBlock)
-        return {};
-
-    const auto* bytes = static_cast<const char*> (data);
-
-    if (juce::ByteOrder::littleEndianInt (bytes) != stateMagic)
-        return {};
-
-    const auto storedCount = static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (bytes + 4));
-
-    if (storedCount <= 0)
-        return {};
-
-    const auto* text = bytes + headerBytes;
-    const auto* end = std::find (text, text + std::min (storedCount, sizeInBytes - headerBytes), '\0');
-    const std::string copy (text, end);
-
-    // Text that is not UTF-8 is not XML either.
-    if (copy.empty() || ! juce::CharPointer_UTF8::isValidString (copy.c_str(), static_cast<int> (copy.size())))
-        return {};
-
-    return juce::String::fromUTF8 (copy.c_str(), static_cast<int> (copy.size()));
-}
 
 // A value tree cannot hold text elements; they carry nothing of ours.
 void removeTextElements (juce::XmlElement& xml)
@@ -200,6 +169,7 @@ void addMissingChildren (juce::ValueTree& tree, juce::AudioProcessorValueTreeSta
         tree.appendChild (child, nullptr);
     }
 }
+
 // JUCE writes a double through a C++ stream that takes the global locale, so a host that
 // sets a decimal-comma locale would save "0,5", which reads back as 0. The numbers become
 // text here, with a decimal point whatever the locale.
@@ -221,23 +191,37 @@ void writeNumbersAsText (juce::ValueTree tree)
 void QN48AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // Our own properties go on a copy only: the live tree never holds them.
-    auto state = apvts.copyState();
-    state.setProperty (prop::stateVersion, stateVersion, nullptr);
-    state.setProperty (prop::uiWidth, uiWidth.load(), nullptr);
-    state.setProperty (prop::uiDesign, designWidth, nullptr);
-    state.setProperty (prop::program, currentProgram.load(), nullptr);
-    state.setProperty (prop::upPreset, upPreset.load(), nullptr);
+    const auto write = [this, &destData] (juce::ValueTree state)
+    {
+        state.setProperty (prop::stateVersion, stateVersion, nullptr);
+        state.setProperty (prop::uiWidth, uiWidth.load(), nullptr);
+        state.setProperty (prop::uiDesign, designWidth, nullptr);
+        state.setProperty (prop::program, currentProgram.load(), nullptr);
+        state.setProperty (prop::upPreset, upPreset.load(), nullptr);
 
-    writeNumbersAsText (state);
-    destData.reset();
+        writeNumbersAsText (state);
+        destData.reset();
 
-    if (const auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+        if (const auto xml = state.createXml())
+            copyXmlToBinary (*xml, destData);
+    };
+
+    write (apvts.copyState());
+
+    // What a restored block left in the tree for others is saved with our settings, which add
+    // properties, children and digits. Near the bounds of what a restore takes, that could make
+    // a block the next restore turns away, losing every setting: then ours are saved alone.
+    if (! kwep::stateTextOfBlock (destData.getData(), static_cast<int> (destData.getSize())))
+    {
+        juce::ValueTree own (apvts.state.getType());
+        addMissingChildren (own, apvts);
+        write (own);
+    }
 }
 
 void QN48AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto text = textOfBlock (data, sizeInBytes);
+    const auto text = kwep::stateTextOfBlock (data, sizeInBytes);
 
     if (! text)
         return;

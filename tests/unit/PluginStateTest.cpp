@@ -8,6 +8,7 @@
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/StateBlocks.h"
 #include "tests/support/UndoCommit.h"
+#include "tests/support/UsedProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -21,56 +22,14 @@
 namespace
 {
 namespace ids = qn48::ids;
-
-const char* const declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-// A state text as our writer lays it out, with the given root attributes and children.
-juce::String stateText (const juce::String& attributes, const juce::String& children = {}, const char* tag = "QN48")
-{
-    const auto open = juce::String ("<") + tag + (attributes.isEmpty() ? "" : " " + attributes);
-    return juce::String (declaration) + " " + (children.isEmpty() ? open + "/>" : open + ">" + children + "</" + tag + ">");
-}
-
-juce::MemoryBlock saved (QN48AudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
+using kweptest::savedState;
+using kweptest::stateText;
+using kweptest::UsedProcessor;
 
 std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
 {
     return juce::parseXML (kweptest::textOfStateBlock (block));
 }
-
-// A processor whose every setting differs from what a fresh one has, with one undo step.
-struct UsedProcessor
-{
-    UsedProcessor()
-    {
-        kwep::setAsGesture (*processor.apvts.getParameter (ids::threshold), 0.3f);
-        kweptest::waitForUndoCommit (*processor.paramUndo);
-        values = kweptest::moveAwayFromDefaults (processor, { ids::threshold });
-        processor.uiWidth = 900;
-        processor.currentProgram = 4;
-        processor.upPreset = 2;
-    }
-
-    void expectUnchanged() const
-    {
-        EXPECT_EQ (kweptest::parameterValues (processor), values);
-        EXPECT_EQ (processor.uiWidth.load(), 900);
-        EXPECT_EQ (processor.getCurrentProgram(), 4);
-        EXPECT_EQ (processor.upPreset.load(), 2);
-        EXPECT_FALSE (processor.paramUndo->discardNext.load());
-        EXPECT_TRUE (processor.paramUndo->undo()) << "the undo history was lost";
-    }
-
-    float plain (const char* id) const { return processor.apvts.getRawParameterValue (id)->load(); }
-
-    mutable QN48AudioProcessor processor;
-    std::vector<float> values;
-};
 
 //==============================================================================
 TEST (PluginStateSave, WritesTheHeaderTheOneLineXmlAndTheClosingZero)
@@ -91,10 +50,10 @@ TEST (PluginStateSave, WritesTheHeaderTheOneLineXmlAndTheClosingZero)
     EXPECT_EQ (std::memcmp (bytes, "VC2!", 4), 0);
     EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), static_cast<juce::uint32> (block.getSize() - 9));
     EXPECT_EQ (bytes[block.getSize() - 1], 0);
-    EXPECT_EQ (block, saved (processor));
+    EXPECT_EQ (block, savedState (processor));
 
     const auto text = kweptest::textOfStateBlock (block);
-    EXPECT_TRUE (text.startsWith (juce::String (declaration) + " <QN48 ")) << text;
+    EXPECT_TRUE (text.startsWith (juce::String (kweptest::xmlDeclaration) + " <QN48 ")) << text;
     EXPECT_FALSE (text.containsAnyOf ("\r\n\t"));
     EXPECT_FALSE (text.containsChar (0));
 
@@ -141,7 +100,7 @@ TEST_P (PluginStateRoundTripLocales, BringsBackEverySettingExactly)
     source.uiWidth = 1234;
     source.currentProgram = 6;
     source.upPreset = 5;
-    const auto block = saved (source);
+    const auto block = savedState (source);
 
     QN48AudioProcessor restored;
     kweptest::restoreState (restored, block);
@@ -151,7 +110,7 @@ TEST_P (PluginStateRoundTripLocales, BringsBackEverySettingExactly)
     EXPECT_EQ (restored.getCurrentProgram(), 6);
     EXPECT_EQ (restored.upPreset.load(), 5);
     EXPECT_EQ (restored.apvts.state.getNumProperties(), 0);
-    EXPECT_EQ (saved (restored), block);
+    EXPECT_EQ (savedState (restored), block);
     kweptest::pumpMessages (10);
 }
 
@@ -168,7 +127,7 @@ TEST (PluginStateRoundTrip, KeepsRootPropertiesOfOthersAndDropsRetiredOnes)
     ASSERT_EQ (live.getNumProperties(), 1);
     EXPECT_EQ (live.getProperty ("custom").toString(), "kept");
 
-    const auto xml = xmlOf (saved (processor));
+    const auto xml = xmlOf (savedState (processor));
     ASSERT_NE (xml, nullptr);
     const char* const written[] = { "custom", "stateVersion", "uiWidth", "uiDesign", "program", "upPreset" };
     ASSERT_EQ (xml->getNumAttributes(), 6);
@@ -305,17 +264,6 @@ std::vector<char> withCount (juce::uint32 count)
     return kweptest::bytesOf (kweptest::stateBlock (validText(), count));
 }
 
-// A block around text bytes taken as they are, valid UTF-8 or not: a juce::String would
-// not keep broken UTF-8 as it is.
-std::vector<char> blockOfText (const std::string& text)
-{
-    auto bytes = kweptest::bytesOf (kweptest::stateBlock ({}, static_cast<juce::uint32> (text.size())));
-    bytes.pop_back(); // the empty text's closing zero
-    bytes.insert (bytes.end(), text.begin(), text.end());
-    bytes.push_back (0);
-    return bytes;
-}
-
 const RejectedBlock rejectedBlocks[] = {
     { "Empty", [] { return std::vector<char>(); } },
     { "HeaderOnly", [] { auto b = validBytes(); b.resize (8); return b; } },
@@ -324,11 +272,11 @@ const RejectedBlock rejectedBlocks[] = {
     { "CountTopBitSet", [] { return withCount (0x80000000u); } },
     { "CountAllOnes", [] { return withCount (0xffffffffu); } },
     { "ZeroFirstTextByte", [] { auto b = validBytes(); b[8] = 0; return b; } },
-    { "NotXml", [] { return blockOfText ("this is not a state"); } },
+    { "NotXml", [] { return kweptest::blockOfText ("this is not a state"); } },
     { "CutXml", [] { auto b = validBytes(); b.resize (b.size() - 12); return b; } },
-    { "AnotherTag", [] { return blockOfText ("<PARAM id=\"mix\" value=\"12\"/>"); } },
-    { "SimilarTag", [] { return blockOfText ("<QN49 program=\"1\"/>"); } },
-    { "NotUtf8", [] { return blockOfText ("<QN48 program=\"1\" name=\"\xc3\x28\"/>"); } },
+    { "AnotherTag", [] { return kweptest::blockOfText ("<PARAM id=\"mix\" value=\"12\"/>"); } },
+    { "SimilarTag", [] { return kweptest::blockOfText ("<QN49 program=\"1\"/>"); } },
+    { "NotUtf8", [] { return kweptest::blockOfText ("<QN48 program=\"1\" name=\"\xc3\x28\"/>"); } },
 };
 
 class RejectedBlocks : public ::testing::TestWithParam<RejectedBlock>
@@ -397,7 +345,7 @@ TEST (PluginStateRestore, ATagInOtherLettersIsAcceptedAndWrittenBackAsOurs)
     EXPECT_EQ (processor.getCurrentProgram(), 2);
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (ids::mix)->load(), 12.0f);
     EXPECT_EQ (processor.apvts.state.getType().toString(), "QN48");
-    EXPECT_TRUE (kweptest::textOfStateBlock (saved (processor)).contains ("?> <QN48 "));
+    EXPECT_TRUE (kweptest::textOfStateBlock (savedState (processor)).contains ("?> <QN48 "));
     kweptest::pumpMessages (10);
 }
 
@@ -456,7 +404,7 @@ TEST_P (ChildrenRows, SetOnlyFiniteStoredValues)
     for (const auto* id : ids::hostOrder)
         EXPECT_TRUE (live.getChildWithProperty ("id", id).isValid()) << id;
 
-    const auto block = saved (used.processor);
+    const auto block = savedState (used.processor);
     EXPECT_EQ (kweptest::textOfStateBlock (block).contains ("nosuch"), juce::String (GetParam().children).contains ("nosuch"));
 
     // What is saved next restores to the same values.
