@@ -126,11 +126,12 @@ std::optional<bool> Lv2Bundle::fileNamesItself (const char* fileName) const
     return askFile (fileName, [] (SordWorld*, SordModel* model, const char* fileUri)
     {
         auto names = false;
+        SordIter* statements = sord_begin (model);
 
-        for (SordIter* i = sord_begin (model); ! sord_iter_end (i); sord_iter_next (i))
+        for (; ! sord_iter_end (statements); sord_iter_next (statements))
         {
             SordQuad quad;
-            sord_iter_get (i, quad);
+            sord_iter_get (statements, quad);
 
             for (const auto* node : { quad[SORD_SUBJECT], quad[SORD_PREDICATE], quad[SORD_OBJECT] })
                 names = names
@@ -138,6 +139,7 @@ std::optional<bool> Lv2Bundle::fileNamesItself (const char* fileName) const
                          && std::strcmp (reinterpret_cast<const char*> (sord_node_get_string (node)), fileUri) == 0);
         }
 
+        sord_iter_free (statements);
         return names;
     });
 }
