@@ -155,9 +155,7 @@ TEST_P (NonFiniteParameter, KeepsAFiniteValue)
         EXPECT_EQ (parameter.getValue(), expected);
         EXPECT_EQ (processor.apvts.getRawParameterValue (id)->load(), parameter.convertFrom0to1 (expected));
 
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        const auto text = kweptest::textOfStateBlock (block);
+        const auto text = kweptest::textOfStateBlock (kweptest::savedState (processor));
         EXPECT_FALSE (text.containsIgnoreCase ("nan") || text.containsIgnoreCase ("inf")) << text;
         kweptest::pumpMessages (10);
     }

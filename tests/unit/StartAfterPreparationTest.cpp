@@ -24,7 +24,7 @@ constexpr int parallelSmash = 7; // a program that mixes in only 35 % of the com
 const auto tone = kweptest::sine (750.0, rate, kweptest::fromDb (-12.0f), blocks * blockSize);
 
 // A state saved from a processor whose settings are far from the defaults.
-juce::MemoryBlock savedState (bool bottomUp)
+juce::MemoryBlock stateFarFromDefaults (bool bottomUp)
 {
     kweptest::ProcessorHarness h;
     h.set (ids::mode, bottomUp ? 1.0f : 0.0f);
@@ -33,9 +33,7 @@ juce::MemoryBlock savedState (bool bottomUp)
     h.set (ids::weight, 90.0f);
     h.set (ids::colour, 2.0f);
     h.set (ids::upMix, 50.0f);
-    juce::MemoryBlock block;
-    h.processor().getStateInformation (block);
-    return block;
+    return kweptest::savedState (h.processor());
 }
 
 struct Change
@@ -47,8 +45,8 @@ struct Change
 std::ostream& operator<< (std::ostream& os, const Change& c) { return os << c.name; }
 
 const Change changes[] = {
-    { "Restore", [] (QN48AudioProcessor& p) { kweptest::restoreState (p, savedState (false)); } },
-    { "RestoreBottomUp", [] (QN48AudioProcessor& p) { kweptest::restoreState (p, savedState (true)); } },
+    { "Restore", [] (QN48AudioProcessor& p) { kweptest::restoreState (p, stateFarFromDefaults (false)); } },
+    { "RestoreBottomUp", [] (QN48AudioProcessor& p) { kweptest::restoreState (p, stateFarFromDefaults (true)); } },
     { "Program", [] (QN48AudioProcessor& p) { p.setCurrentProgram (parallelSmash); } },
 };
 
@@ -88,7 +86,7 @@ TEST (StartAfterPreparation, ARestoreWhileAudioRunsStillGlides)
     auto output = h.processCopies (tone, blockSize);
     const auto before = kweptest::rmsDb (output[0], (blocks - 1) * blockSize);
 
-    kweptest::restoreState (h.processor(), savedState (false));
+    kweptest::restoreState (h.processor(), stateFarFromDefaults (false));
     output = h.processCopies (tone, blockSize);
     EXPECT_NEAR (kweptest::rmsDb (output[0], 0, 64), before, 2.0f);
     EXPECT_LT (kweptest::rmsDb (output[0], (blocks - 1) * blockSize), before - 20.0f);
