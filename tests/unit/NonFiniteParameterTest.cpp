@@ -83,17 +83,15 @@ Signal render (const Case& c, std::optional<float> during)
 
 ::testing::AssertionResult sameSamples (const Signal& actual, const Signal& expected)
 {
-    for (size_t i = 0; i < actual.size(); ++i)
-    {
-        if (! std::isfinite (actual[i]))
-            return ::testing::AssertionFailure() << "sample " << i << " is " << actual[i];
+    // A NaN differs from every sample, so a non-finite one shows up as a difference too.
+    const auto i = kweptest::firstDifference ({ actual }, { expected });
 
-        if (actual[i] != expected[i])
-            return ::testing::AssertionFailure() << "sample " << i << " is " << actual[i] << ", not " << expected[i]
-                                                 << " (block " << i / blockSize << ")";
-    }
+    if (i < 0)
+        return ::testing::AssertionSuccess();
 
-    return ::testing::AssertionSuccess();
+    const auto at = static_cast<size_t> (i);
+    return ::testing::AssertionFailure() << "sample " << i << " is " << actual[at] << ", not " << expected[at]
+                                         << " (block " << i / blockSize << ")";
 }
 
 class NonFiniteValue : public ::testing::TestWithParam<Case>

@@ -66,9 +66,7 @@ TEST_P (StartAfterPreparation, RunsAsIfPreparedWithTheChange)
     GetParam().apply (changedAfter.processor());
     const auto actual = changedAfter.processCopies (tone, blockSize);
 
-    for (size_t ch = 0; ch < expected.size(); ++ch)
-        for (size_t i = 0; i < expected[ch].size(); ++i)
-            ASSERT_EQ (actual[ch][i], expected[ch][i]) << "channel " << ch << ", sample " << i;
+    EXPECT_EQ (kweptest::firstDifference (actual, expected), -1);
 
     EXPECT_EQ (changedAfter.processor().getLatencySamples(), preparedAfter.processor().getLatencySamples());
     kweptest::pumpMessages (10);
