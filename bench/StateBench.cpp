@@ -61,6 +61,14 @@ String deepestNesting()
     return inRootAsManyAsFit (String::repeatedString ("<a>", levels) + String::repeatedString ("</a>", levels), levels);
 }
 
+// Elements, then as many text elements after them: the framework removes each text element by
+// walking every sibling before it.
+String textsAfterElements()
+{
+    const auto each = (kwep::maxStateItems - 2) / 2;
+    return inRoot (String::repeatedString ("<a/>", each) + String::repeatedString ("<![CDATA[]]>", each));
+}
+
 // The longest text, one value of character numbers.
 String characterNumbers()
 {
@@ -103,5 +111,6 @@ KWEP_STATE_BENCH (distinctElementNames);
 KWEP_STATE_BENCH (distinctAttributes);
 KWEP_STATE_BENCH (repeatedAttributes);
 KWEP_STATE_BENCH (deepestNesting);
+KWEP_STATE_BENCH (textsAfterElements);
 KWEP_STATE_BENCH (characterNumbers);
 } // namespace

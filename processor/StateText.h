@@ -17,12 +17,16 @@ inline constexpr int maxStateTextBytes = 64 * 1024;
 // The framework's parser recurses once per level, a few hundred bytes of stack each, and so
 // does everything that walks the tree afterwards; a host's worker thread may have a small stack.
 inline constexpr int maxStateDepth = 8;
-// Elements and attributes together: each becomes a node or a property of the tree, which the
-// restore walks several times and every later save writes out again.
+// Elements, attributes and text elements together: each becomes a node or a property of the
+// tree, which the restore walks several times and every later save writes out again. The
+// framework removes each text element by walking the siblings before it.
 inline constexpr int maxStateItems = 2048;
 // The framework's setAttribute, called per attribute at every save, and the restore's removal
 // of repeated attributes take time in the square of one element's count.
 inline constexpr int maxStateAttributesPerElement = 64;
+
+// The largest block a restore takes: the header, the longest text and its closing zero.
+inline constexpr int maxStateBlockBytes = 8 + maxStateTextBytes + 1;
 
 // The XML text of a state block (the framework's binary-wrapped XML: the magic "VC2!", the
 // text's byte count, the text, a zero byte), or nothing when the block is not one this

@@ -50,6 +50,14 @@ Bytes inState (const std::string& content, const std::string& rootAttributes = {
     return kweptest::blockOfText ("<QN48 program=\"1\"" + rootAttributes + ">" + content + "</QN48>");
 }
 
+// A block as the bytes a fuzzer or a damaged file gave, written in hexadecimal.
+Bytes blockOfHex (const char* hex)
+{
+    juce::MemoryBlock block;
+    block.loadFromHexString (hex);
+    return kweptest::bytesOf (block);
+}
+
 void restoreOnHostThread (QN48AudioProcessor& processor, const Bytes& bytes)
 {
     kweptest::runOnHostThread ([&] { processor.setStateInformation (bytes.data(), static_cast<int> (bytes.size())); },
@@ -104,12 +112,7 @@ const HostileBlock hostileBlocks[] = {
     // first block has a count larger than the block. In the others the parser, which steps over
     // whatever ends a number, reads past the root's close tag or a value's closing quote and on
     // to a number at the end.
-    { "HexNumberCutByTheEnd", []
-      {
-          juce::MemoryBlock block;
-          block.loadFromHexString ("564332215c0300003c3f636f64696e6739223f3e203c2d2d3e3820733d223426237832350000006e3d22");
-          return kweptest::bytesOf (block);
-      } },
+    { "HexNumberCutByTheEnd", [] { return blockOfHex ("564332215c0300003c3f636f64696e6739223f3e203c2d2d3e3820733d223426237832350000006e3d22"); } },
     { "HexNumberWithoutSemicolonInText", [] { return kweptest::blockOfText ("<QN48 program=\"1\">&#x25</QN48>&#x25"); } },
     { "HexNumberWithoutSemicolonInAValue", [] { return kweptest::blockOfText ("<QN48 program=\"1\" x=\"&#x25\"/>&#x25"); } },
 
@@ -127,6 +130,30 @@ const HostileBlock hostileBlocks[] = {
     { "TwoThousandRootAttributes", [] { return inState ({}, unknownAttributes (2000)); } },
     { "ElementsFillingTheText", [] { return inState (repeated ("<a/>", 16000)); } },
     { "SixteenMegabyteValue", [] { return inState ({}, " pad=\"" + std::string (16 << 20, 'x') + "\""); } },
+
+    // The framework's tree building decodes an attribute named "base64:..." as binary and trusts
+    // the size written before the dot: -1 asks for all the memory there is, 99999999 keeps 100 MB
+    // in the tree and in every later save. It compares decoded characters, so a name spelled
+    // with an overlong "b" is one too.
+    { "Base64NameWithANegativeSize", [] { return blockOfHex ("56433221160000003c514e3438206261736536343a3d222d312e222f3e00"); } },
+    { "Base64NameSpelledWithAnOverlongB", [] { return blockOfHex ("56433221170000003c514e343820c1a261736536343a3d222d312e222f3e00"); } },
+    { "Base64NameOnAChild", [] { return inState ("<PARAM id=\"mix\" value=\"5\" base64:x=\"99999999.\"/>"); } },
+
+    // Text that is not strict UTF-8. A name with an overlong letter reads as its ASCII spelling
+    // but is written back cut short: "v\xe0\x81\xa1lueXY" loads as no value at all and is saved
+    // as value="5", and the 24-byte block is saved differently each time.
+    { "OverlongLetterInAParameterAttribute", []
+      { return blockOfHex ("564332212c0000003c514e34383e3c504152414d2069643d226d6978222076e081a16c756558593d2235222f3e3c2f514e34383e00"); } },
+    { "OverlongLetterInARootAttribute", [] { return blockOfHex ("56433221170000003c514e34382070e081b26f6772616d58593d2237222f3e00"); } },
+    { "OverlongLetterSavedDifferentlyEachTime", [] { return blockOfHex ("564332210f0000003c514e34382061c1a1623d22222f3e00"); } },
+    { "OverlongSlashInAValue", [] { return inState ("<PARAM id=\"mix\" value=\"5\xc0\xaf\"/>"); } },
+    { "Utf16SurrogateInAValue", [] { return inState ("<PARAM id=\"mix\" value=\"5\xed\xa0\x80\"/>"); } },
+    { "CharacterPastTheLastInAValue", [] { return inState ("<PARAM id=\"mix\" value=\"5\xf4\x90\x80\x80\"/>"); } },
+
+    // Text and CDATA between elements: the framework removes each text element by walking all
+    // the siblings before it, elements times texts.
+    { "TextsBetweenElements", []
+      { return kweptest::blockOfText ("<QN48>" + repeated ("<a/>", 1847) + repeated ("<![CDATA[]]>x", 4471) + "</QN48>"); } },
 };
 
 class HostileStateBlocks : public ::testing::TestWithParam<HostileBlock>
@@ -210,6 +237,12 @@ const UnusualText unusualTexts[] = {
           const auto unknown = kwep::maxStateItems - 5;
           return "<QN48 program=\"3\">" + std::string (mixChild) + repeated ("<a/>", unknown) + "</QN48>";
       } },
+    { "MostTexts", []
+      {
+          // The root, its program, the parameter with its two attributes, then elements and texts.
+          const auto pairs = (kwep::maxStateItems - 5) / 2;
+          return "<QN48 program=\"3\">" + std::string (mixChild) + repeated ("<a/><![CDATA[x]]>", pairs) + "</QN48>";
+      } },
     { "LongestText", longestText },
 };
 
@@ -225,12 +258,13 @@ TEST_P (UnusualStateTexts, LoadOnAHostThreadWithASmallStack)
     EXPECT_EQ (used.processor.getCurrentProgram(), 3);
     EXPECT_FLOAT_EQ (used.plain (ids::mix), 12.0f);
 
-    // What is saved next restores to the same settings.
+    // What is saved next restores to the same settings, and is saved again byte for byte.
     const auto block = saveOnHostThread (used.processor);
     QN48AudioProcessor reopened;
     kweptest::restoreState (reopened, block);
     EXPECT_EQ (kweptest::parameterValues (reopened), kweptest::parameterValues (used.processor));
     EXPECT_EQ (reopened.getCurrentProgram(), 3);
+    EXPECT_TRUE (kweptest::savedState (reopened) == block) << "the reopened state is saved differently";
     kweptest::pumpMessages (10);
 }
 

@@ -1,5 +1,6 @@
 // Thousands of corrupted state blocks, as a damaged project file or a careless host might
-// hand back: the processor must stay usable with every setting in range.
+// hand back: the processor must stay usable with every setting in range, and whatever a block
+// left behind is saved, reopened and saved again without a change.
 #include "tests/support/JuceTestEnvironment.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ParameterValues.h"
@@ -40,6 +41,12 @@ std::vector<Bytes> validBlocks()
 
 const std::string oddNumbers[] = { "nan", "-nan", "inf", "-inf", "1e39", "-1e39", "99999999999", "-99999999999",
                                    "1e308", "", "-0", "0x7f", "3.5", "-2147483648", "abc", " 12 ", "4e-45" };
+
+// Pieces that crafted files hold: overlong, surrogate and out-of-range UTF-8, names the
+// framework decodes as binary, text and CDATA between elements, and references.
+const std::string craftedPieces[] = { "\xc1\xa1", "\xe0\x81\xa1", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xc3\xbc",
+                                      "\xf0\x9f\x98\x80", " base64:v=\"-1.\"", " b=\"\"", "<![CDATA[x]]>", "x", "<a/>", "&#xD800;",
+                                      "&#1;", "&#13;", "&lt;", "\r\n", "\t", "'", "\"" };
 
 ::testing::AssertionResult everySettingInRange (QN48AudioProcessor& processor)
 {
@@ -95,7 +102,7 @@ TEST (PluginStateMutation, CorruptedBlocksLeaveEverySettingInRange)
         // Mostly one mutation, so that many blocks still parse and reach the checks on values.
         for (int mutation = 0, count = below (4) == 0 ? 2 + (int) below (2) : 1; mutation < count; ++mutation)
         {
-            switch (below (5))
+            switch (below (6))
             {
                 case 0: // truncation
                     bytes.resize (below (bytes.size() + 1));
@@ -145,6 +152,17 @@ TEST (PluginStateMutation, CorruptedBlocksLeaveEverySettingInRange)
                     break;
                 }
 
+                case 4: // a crafted piece inserted
+                {
+                    const auto& piece = craftedPieces[below (std::size (craftedPieces))];
+                    bytes.insert (bytes.begin() + (std::ptrdiff_t) below (bytes.size() + 1), piece.begin(), piece.end());
+
+                    if (below (2) == 0 && bytes.size() >= 9)
+                        kweptest::setStoredCount (bytes, static_cast<juce::uint32> (bytes.size() - 9));
+
+                    break;
+                }
+
                 default: // a piece cut out
                 {
                     const auto start = below (bytes.size());
@@ -165,6 +183,7 @@ TEST (PluginStateMutation, CorruptedBlocksLeaveEverySettingInRange)
             processor.getStateInformation (saved);
             kweptest::restoreState (reopened, saved);
             ASSERT_EQ (kweptest::parameterValues (reopened), kweptest::parameterValues (processor)) << "round " << round;
+            ASSERT_TRUE (kweptest::savedState (reopened) == saved) << "round " << round << ": saved differently when reopened";
         }
     }
 
