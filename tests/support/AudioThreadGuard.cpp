@@ -30,9 +30,20 @@ KWEP_RUNS_BEFORE_SANITIZER void count (int kweptest::HeapAndLockCounts::*which)
         __atomic_add_fetch (&(counts->*which), 1, __ATOMIC_RELAXED);
 }
 
-KWEP_RUNS_BEFORE_SANITIZER void noteAllocation()
+KWEP_RUNS_BEFORE_SANITIZER void noteAllocation (std::size_t size)
 {
     count (&kweptest::HeapAndLockCounts::allocations);
+
+    if (auto* counts = watched)
+    {
+        auto largest = __atomic_load_n (&counts->largestAllocation, __ATOMIC_RELAXED);
+
+        while (size > largest
+               && ! __atomic_compare_exchange_n (&counts->largestAllocation, &largest, size, true, __ATOMIC_RELAXED,
+                                                 __ATOMIC_RELAXED))
+        {
+        }
+    }
 }
 
 KWEP_RUNS_BEFORE_SANITIZER void noteRelease()
@@ -190,7 +201,7 @@ KWEP_RUNS_BEFORE_SANITIZER void* malloc (std::size_t size)
     if (! resolveNext())
         return earlyAllocate (size);
 
-    noteAllocation();
+    noteAllocation (size);
     return next.malloc (size);
 }
 
@@ -205,7 +216,7 @@ KWEP_RUNS_BEFORE_SANITIZER void* calloc (std::size_t count, std::size_t size)
         return earlyAllocate (count * size);
     }
 
-    noteAllocation();
+    noteAllocation (size != 0 && count > SIZE_MAX / size ? SIZE_MAX : count * size);
     return next.calloc (count, size);
 }
 
@@ -227,7 +238,7 @@ KWEP_RUNS_BEFORE_SANITIZER void* realloc (void* p, std::size_t size)
     if (! resolveNext())
         return earlyAllocate (size);
 
-    noteAllocation();
+    noteAllocation (size);
     return next.realloc (p, size);
 }
 
@@ -248,7 +259,7 @@ KWEP_RUNS_BEFORE_SANITIZER int posix_memalign (void** result, std::size_t alignm
         return *result != nullptr ? 0 : ENOMEM;
     }
 
-    noteAllocation();
+    noteAllocation (size);
     return next.posixMemalign (result, alignment, size);
 }
 
@@ -257,7 +268,7 @@ KWEP_RUNS_BEFORE_SANITIZER void* aligned_alloc (std::size_t alignment, std::size
     if (! resolveNext())
         return earlyAllocate (size, alignment);
 
-    noteAllocation();
+    noteAllocation (size);
     return next.alignedAlloc (alignment, size);
 }
 
@@ -266,7 +277,7 @@ KWEP_RUNS_BEFORE_SANITIZER void* memalign (std::size_t alignment, std::size_t si
     if (! resolveNext())
         return earlyAllocate (size, alignment);
 
-    noteAllocation();
+    noteAllocation (size);
     return next.memalign (alignment, size);
 }
 
@@ -351,5 +362,10 @@ int AudioThreadGuard::releases() const
 int AudioThreadGuard::locks() const
 {
     return __atomic_load_n (&counts.locks, __ATOMIC_RELAXED);
+}
+
+std::size_t AudioThreadGuard::largestAllocation() const
+{
+    return __atomic_load_n (&counts.largestAllocation, __ATOMIC_RELAXED);
 }
 } // namespace kweptest

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace kweptest
 {
 // What a guard has counted so far. The watched thread adds to it, and other threads may read
@@ -9,6 +11,7 @@ struct HeapAndLockCounts
     int allocations = 0;
     int releases = 0;
     int locks = 0;
+    std::size_t largestAllocation = 0; // bytes asked for in one call
 };
 
 // Counts the heap allocations and the mutex locks that the calling thread makes while the
@@ -32,6 +35,8 @@ public:
     int allocations() const;
     int releases() const;
     int locks() const;
+    // The most bytes one allocation asked for, whether or not it was granted.
+    std::size_t largestAllocation() const;
 
     AudioThreadGuard (const AudioThreadGuard&) = delete;
     AudioThreadGuard& operator= (const AudioThreadGuard&) = delete;
