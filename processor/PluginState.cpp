@@ -9,8 +9,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 // The state block is the framework's binary-wrapped XML: the magic "VC2!", the byte count of
 // the text (little-endian), the XML on one line and a zero byte. Hosts hand back whatever
@@ -51,40 +49,28 @@ constexpr const char* value = "value";
 // The framework's type of a parameter's child.
 constexpr const char* parameterChildType = "PARAM";
 
-// A value tree cannot hold text elements; they carry nothing of ours.
-void removeTextElements (juce::XmlElement& xml)
+// The tree of a state's element. Text elements carry nothing of ours and a value tree cannot
+// hold them: they are passed over here, in one walk, where the framework's removal walks every
+// sibling before each one. An element may repeat an attribute: the framework reads the first
+// one but writes the last, so a restored value would not be the one saved next; only the first
+// is kept.
+juce::ValueTree treeOf (const juce::XmlElement& xml)
 {
-    xml.deleteAllTextElements();
+    juce::ValueTree tree (xml.getTagName());
+
+    for (int i = 0; i < xml.getNumAttributes(); ++i)
+    {
+        const juce::Identifier name (xml.getAttributeName (i));
+
+        if (! tree.hasProperty (name))
+            tree.setProperty (name, xml.getAttributeValue (i), nullptr);
+    }
 
     for (auto* child : xml.getChildIterator())
-        removeTextElements (*child);
-}
+        if (! child->isTextElement())
+            tree.appendChild (treeOf (*child), nullptr);
 
-// An element may repeat an attribute. The framework reads the first one but writes the last,
-// so a restored value would not be the one saved next: keep only the one that is read.
-void removeRepeatedProperties (juce::ValueTree& tree)
-{
-    std::vector<std::pair<juce::Identifier, juce::var>> firsts;
-
-    for (int i = 0; i < tree.getNumProperties(); ++i)
-    {
-        const auto name = tree.getPropertyName (i);
-        const auto seen = std::any_of (firsts.begin(), firsts.end(), [&name] (const auto& p) { return p.first == name; });
-
-        if (! seen)
-            firsts.emplace_back (name, tree.getProperty (name));
-    }
-
-    if (static_cast<int> (firsts.size()) != tree.getNumProperties())
-    {
-        tree.removeAllProperties (nullptr);
-
-        for (const auto& [name, value] : firsts)
-            tree.setProperty (name, value, nullptr);
-    }
-
-    for (auto child : tree)
-        removeRepeatedProperties (child);
+    return tree;
 }
 
 // A number in the tree: a text from the block is read by our own reader, which behaves as
@@ -237,9 +223,7 @@ void QN48AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // A tag that matched only ignoring case is written back as ours at the next save.
     xml->setTagName (type);
-    removeTextElements (*xml);
-    auto tree = juce::ValueTree::fromXml (*xml);
-    removeRepeatedProperties (tree);
+    auto tree = treeOf (*xml);
     removeNonFiniteValues (tree, apvts);
 
     uiWidth.exchange (rescaledWidth (tree));
