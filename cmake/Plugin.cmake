@@ -49,6 +49,13 @@ target_link_libraries(KWEPCompressor
 
 set_target_properties(KWEPCompressor PROPERTIES KWEP_LV2_URI "${KWEP_LV2_URI}")
 
+# The thread-sanitizer tree tests the shared code alone; the wrappers and the LV2 helper that
+# describes the built LV2 are left out of its build.
+if(KWEP_THREAD_SANITIZER_TREE)
+    set_target_properties(KWEPCompressor_VST3 KWEPCompressor_LV2 KWEPCompressor_Standalone juce_lv2_helper
+                          PROPERTIES EXCLUDE_FROM_ALL TRUE)
+endif()
+
 # A plug-in binary exports its format's entry points and nothing else. The code it takes from
 # the shared-code and resource archives stays inside it: GCC gives the dispatchers of functions
 # with several vector builds default visibility, and a host that loads two builds of the

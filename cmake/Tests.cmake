@@ -12,6 +12,71 @@ include(GoogleTest)
 set(KWEP_TEST_TIMEOUT 120)
 set(KWEP_TEST_DISCOVERY_TIMEOUT 60)
 
+# ThreadSanitizer run of the lock-free hand-overs between the audio thread and the editor.
+# Its sources use only the JUCE-free headers of those hand-overs, so it builds in seconds.
+# A build made with another sanitizer (scripts/test-sanitizers) leaves it out: the thread
+# sanitizer cannot be combined with the address sanitizer.
+option(KWEP_BUILD_TSAN_TESTS "Build the ThreadSanitizer tests" ON)
+if(KWEP_BUILD_TSAN_TESTS)
+    file(GLOB KWEP_TSAN_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/tsan/*.cpp")
+    add_executable(kwep_tsan_tests ${KWEP_TSAN_TEST_SOURCES})
+    target_include_directories(kwep_tsan_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_compile_options(kwep_tsan_tests PRIVATE -fsanitize=thread -g -O1 -Wall -Wextra)
+    target_link_options(kwep_tsan_tests PRIVATE -fsanitize=thread)
+    target_link_libraries(kwep_tsan_tests PRIVATE kwep_flags GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(kwep_tsan_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KWEP_TEST_DISCOVERY_TIMEOUT}
+                         PROPERTIES LABELS tsan TIMEOUT ${KWEP_TEST_TIMEOUT})
+endif()
+
+# The processor driven from a host's thread, the audio thread and the message thread at once,
+# with the shared code and JUCE built with the thread sanitizer: only in a tree compiled with it
+# throughout (scripts/test-thread-sanitizer), which builds nothing else of the suite. Of the test
+# support it compiles the parts these tests use. The heap and lock counting stays out: its
+# replaced allocation functions are called before the sanitizer's run-time has started.
+if(KWEP_THREAD_SANITIZER_TREE)
+    if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=thread")
+        message(FATAL_ERROR "KWEP_THREAD_SANITIZER_TREE needs a tree compiled with -fsanitize=thread "
+                            "(scripts/test-thread-sanitizer)")
+    endif()
+
+    file(GLOB KWEP_TSAN_PROCESSOR_TEST_SOURCES CONFIGURE_DEPENDS
+         "${CMAKE_CURRENT_SOURCE_DIR}/tests/tsan-processor/*.cpp")
+    add_executable(kwep_tsan_processor_tests ${KWEP_TSAN_PROCESSOR_TEST_SOURCES}
+        "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/TestMain.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/JuceTestEnvironment.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/XServer.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/MessagePump.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/Signals.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/ProcessorHarness.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/StateBlocks.cpp")
+    kwep_use_plugin_library(kwep_tsan_processor_tests)
+    target_link_libraries(kwep_tsan_processor_tests PRIVATE GTest::gtest X11::X11)
+    gtest_discover_tests(kwep_tsan_processor_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KWEP_TEST_DISCOVERY_TIMEOUT}
+                         PROPERTIES LABELS tsan TIMEOUT ${KWEP_TEST_TIMEOUT})
+endif()
+
+# Every test executable names its cases the same in every build: no parameter as raw bytes or an
+# address in the names CTest lists. Each tree checks the executables it builds.
+set(KWEP_TEST_EXECUTABLES)
+foreach(executable IN ITEMS kwep_unit_tests kwep_ui_tests kwep_host_tests kwep_tsan_tests kwep_tsan_processor_tests)
+    list(APPEND KWEP_TEST_EXECUTABLES $<$<TARGET_EXISTS:${executable}>:$<TARGET_FILE:${executable}>>)
+endforeach()
+add_test(NAME ListedTestNames.SameInEveryBuild
+         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/check-test-names.sh" ${KWEP_TEST_EXECUTABLES})
+set_tests_properties(ListedTestNames.SameInEveryBuild PROPERTIES LABELS unit TIMEOUT 60)
+
+# Every case, this one included, ends at a timeout of its own. Naming the cases without one
+# walks the listing in CMake, which is slow: hence the longer timeout.
+add_test(NAME EveryCase.HasATimeout
+         COMMAND "${CMAKE_COMMAND}" -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCTEST=${CMAKE_CTEST_COMMAND}
+                 -P "${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/CheckTestTimeouts.cmake")
+set_tests_properties(EveryCase.HasATimeout PROPERTIES LABELS unit TIMEOUT 300)
+
+# The rest of the suite is built only in the ordinary trees.
+if(KWEP_THREAD_SANITIZER_TREE)
+    return()
+endif()
+
 # Shared fixtures: JUCE start-up, assertion capture, message-loop pumping, signals.
 file(GLOB KWEP_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp")
 add_library(kwep_test_support STATIC ${KWEP_TEST_SUPPORT_SOURCES})
@@ -58,37 +123,4 @@ if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     endforeach()
 endif()
 
-# Every test executable names its cases the same in every build: no parameter as raw bytes or an
-# address in the names CTest lists. The thread-sanitizer tests may be left out of the build.
-add_test(NAME ListedTestNames.SameInEveryBuild
-         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/check-test-names.sh"
-                 $<TARGET_FILE:kwep_unit_tests> $<TARGET_FILE:kwep_ui_tests> $<TARGET_FILE:kwep_host_tests>
-                 $<$<TARGET_EXISTS:kwep_tsan_tests>:$<TARGET_FILE:kwep_tsan_tests>>)
-set_tests_properties(ListedTestNames.SameInEveryBuild PROPERTIES LABELS unit TIMEOUT 60)
-
-# Every case, this one included, ends at a timeout of its own. Naming the cases without one
-# walks the listing in CMake, which is slow: hence the longer timeout.
-add_test(NAME EveryCase.HasATimeout
-         COMMAND "${CMAKE_COMMAND}" -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCTEST=${CMAKE_CTEST_COMMAND}
-                 -P "${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/CheckTestTimeouts.cmake")
-set_tests_properties(EveryCase.HasATimeout PROPERTIES LABELS unit TIMEOUT 300)
-
 include(TestHost)
-
-# ThreadSanitizer run of the lock-free hand-overs between the audio thread and the editor.
-# Its sources use only the JUCE-free headers of those hand-overs, so it builds in seconds.
-# A build made with another sanitizer (scripts/test-sanitizers) leaves it out: the thread
-# sanitizer cannot be combined with the address sanitizer.
-option(KWEP_BUILD_TSAN_TESTS "Build the ThreadSanitizer tests" ON)
-if(NOT KWEP_BUILD_TSAN_TESTS)
-    return()
-endif()
-
-file(GLOB KWEP_TSAN_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/tsan/*.cpp")
-add_executable(kwep_tsan_tests ${KWEP_TSAN_TEST_SOURCES})
-target_include_directories(kwep_tsan_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
-target_compile_options(kwep_tsan_tests PRIVATE -fsanitize=thread -g -O1 -Wall -Wextra)
-target_link_options(kwep_tsan_tests PRIVATE -fsanitize=thread)
-target_link_libraries(kwep_tsan_tests PRIVATE kwep_flags GTest::gtest GTest::gtest_main)
-gtest_discover_tests(kwep_tsan_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KWEP_TEST_DISCOVERY_TIMEOUT}
-                     PROPERTIES LABELS tsan TIMEOUT ${KWEP_TEST_TIMEOUT})

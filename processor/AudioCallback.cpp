@@ -80,7 +80,7 @@ void QN48AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpecte
     bottomUpPhase = 0;
 
     activeMode = isBottomUp() ? 1 : 0;
-    setLatencySamples (latencyForCurrentMode());
+    reportLatency();
 
     learnRemaining = 0;
     learnActive.store (false);

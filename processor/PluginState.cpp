@@ -253,5 +253,5 @@ void QN48AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     // Reported now, as a mode key does, rather than when the audio thread first sees the
     // restored mode: a host that reads the latency once after loading a session must get the
     // restored mode's.
-    setLatencySamples (latencyForCurrentMode());
+    reportLatency();
 }

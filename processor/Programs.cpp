@@ -163,5 +163,5 @@ void QN48AudioProcessor::switchMode (int newMode)
     kwep::setPlainAsGesture (parameterOf (apvts, qn48::ids::mode), toBottomUp ? 1.0f : 0.0f);
 
     // Reported now rather than when the audio thread first sees the new mode.
-    setLatencySamples (latencyForCurrentMode());
+    reportLatency();
 }

@@ -87,18 +87,30 @@ public:
     bool isBottomUp() const;
 
     // Reports the latency of the active mode from the message thread, after the audio
-    // callback has seen the mode change.
-    class LatencySetter : public juce::AsyncUpdater
+    // callback has seen the mode change. It never waits for another thread's report: while one
+    // runs, it tries again a moment later.
+    class LatencySetter : public juce::AsyncUpdater, private juce::Timer
     {
     public:
         explicit LatencySetter (QN48AudioProcessor& processorToUpdate);
         void handleAsyncUpdate() override;
 
+        // Drops a posted report and a retry. On the message thread, or holding a
+        // MessageManagerLock.
+        void cancel();
+
         QN48AudioProcessor& owner;
+
+    private:
+        void timerCallback() override;
     };
 
     // The latency the host should see for the current mode.
     int latencyForCurrentMode() const;
+
+    // Tells the host the current mode's latency now. Every report goes through here, from
+    // whichever thread restores, prepares or switches the mode; never from the audio thread.
+    void reportLatency();
 
     //==============================================================================
     std::unique_ptr<kwepdiag::StartupTrace> trace;
@@ -161,6 +173,12 @@ public:
     // Set by prepareToPlay, taken by the first block after it (prepareToPlay never runs while a
     // block does).
     bool firstBlockPending = false;
+    // Held by each latency report. A host restores and activates on its own thread while the
+    // plug-in's message thread reports a mode change, and the framework keeps the latency in a
+    // plain int. The mode is read under it, so that the last report is the current mode's.
+    // Recursive: a VST3 host may reactivate the plug-in (and so report again) from inside the
+    // restart request that a report sends it on the message thread.
+    juce::CriticalSection latencyLock;
     LatencySetter latencySetter { *this };
 
     // LEARN hand-over: the audio thread publishes, the editor reads without waiting on it.
