@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,7 +46,10 @@ TEST (StateBase64, GivesBackWhatTheFrameworkEncoded)
         const auto result = decoded (text);
 
         ASSERT_TRUE (result.has_value()) << text.substr (0, 40);
-        EXPECT_TRUE (*result == block) << "size " << size;
+        // Compared byte by byte: the framework's comparison hands an empty block's null data on
+        // to memcmp.
+        ASSERT_EQ (result->getSize(), size);
+        EXPECT_TRUE (size == 0 || std::memcmp (result->getData(), block.getData(), size) == 0) << "size " << size;
     }
 }
 
