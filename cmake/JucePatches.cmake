@@ -100,3 +100,10 @@ kwep_compile_patched_client(LV2 juce_audio_plugin_client/LV2/juce_LV2_Client.cpp
 kwep_patch_juce_file(juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp vst3-wrapper.patch)
 kwep_compile_patched_client(VST3 juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp)
 
+# The Standalone checks its settings file before JUCE reads it, and decodes the saved state
+# with the plug-in's bounded decoder.
+kwep_patch_juce_file(juce_audio_plugin_client/Standalone/juce_StandaloneFilterApp.cpp standalone-app.patch)
+kwep_patch_juce_file(juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h standalone-window.patch)
+kwep_compile_patched_client(Standalone
+    juce_audio_plugin_client/Standalone/juce_StandaloneFilterApp.cpp
+    juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h)
