@@ -1,9 +1,10 @@
 # The test host: loads the built VST3 and LV2 through JUCE's own hosting classes, as a DAW
-# would. It is its own JUCE application (hosting is compiled in), so it does not link the
-# plug-in's library, nor the test support built on it; of that support it compiles the parts
-# that need only JUCE, X11 or the standard library: start-up and assertion capture, message
-# pumping, the X server helpers, the signals, the process's threads, and the heap and lock
-# counting (its interposed heap functions then serve the whole host, loaded plug-ins included).
+# would, and starts the built Standalone as a user would. It is its own JUCE application
+# (hosting is compiled in), so it does not link the plug-in's library, nor the test support
+# built on it; of that support it compiles the parts that need only JUCE, X11 or the standard
+# library: start-up and assertion capture, message pumping, the X server helpers, the signals,
+# the process's threads, temporary folders and homes, and the heap and lock counting (its
+# interposed heap functions then serve the whole host, loaded plug-ins included).
 juce_add_console_app(kwep_host_tests PRODUCT_NAME "kwep_host_tests")
 
 file(GLOB KWEP_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/host/*.cpp")
@@ -13,6 +14,7 @@ target_sources(kwep_host_tests PRIVATE ${KWEP_HOST_TEST_SOURCES}
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/XServer.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/Signals.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/ProcessThreads.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/TemporaryHome.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/AudioThreadGuard.cpp")
 target_include_directories(kwep_host_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
 
@@ -31,7 +33,7 @@ target_link_libraries(kwep_host_tests PRIVATE
     X11::X11
     GTest::gtest)
 
-add_dependencies(kwep_host_tests KWEPCompressor_VST3 KWEPCompressor_LV2)
+add_dependencies(kwep_host_tests KWEPCompressor_VST3 KWEPCompressor_LV2 KWEPCompressor_Standalone)
 
 get_target_property(KWEP_VST3_BUNDLE KWEPCompressor_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
 get_target_property(KWEP_LV2_BUNDLE KWEPCompressor_LV2 JUCE_PLUGIN_ARTEFACT_FILE)
@@ -40,7 +42,8 @@ get_target_property(KWEP_LV2_BUNDLE KWEPCompressor_LV2 JUCE_PLUGIN_ARTEFACT_FILE
 target_compile_definitions(kwep_host_tests PRIVATE
     KWEP_VST3_BUNDLE="${KWEP_VST3_BUNDLE}"
     KWEP_LV2_BUNDLE="${KWEP_LV2_BUNDLE}"
-    KWEP_LV2_URI="${KWEP_LV2_URI}")
+    KWEP_LV2_URI="${KWEP_LV2_URI}"
+    KWEP_STANDALONE_APP="$<TARGET_FILE:KWEPCompressor_Standalone>")
 
 gtest_discover_tests(kwep_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KWEP_TEST_DISCOVERY_TIMEOUT}
                      PROPERTIES LABELS host TIMEOUT ${KWEP_TEST_TIMEOUT})

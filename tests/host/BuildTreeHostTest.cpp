@@ -2,7 +2,7 @@
 // look for plug-ins, the code a test loads is the build tree's file.
 #include "tests/host/Lv2DirectHost.h"
 #include "tests/host/PluginLoader.h"
-#include "tests/host/TemporaryHome.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +92,8 @@ public:
 
 private:
     // Declared first, so that the real HOME is back before the folder goes.
-    TemporaryFolder temporary { "kwep-installed-home" };
-    std::optional<ScopedHome> home;
+    kweptest::TemporaryFolder temporary { "kwep-installed-home" };
+    std::optional<kweptest::ScopedHome> home;
 };
 
 // The process maps the build tree's binary of the format, and no copy of it: nothing from the

@@ -1,6 +1,6 @@
 #include "tests/host/PluginLoader.h"
 
-#include "tests/host/TemporaryHome.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +43,7 @@ public:
     const std::string& path() const { return folder; }
 
 private:
-    TemporaryFolder temporary { "kwep-host-home" };
+    kweptest::TemporaryFolder temporary { "kwep-host-home" };
     std::string folder;
 };
 
@@ -62,7 +62,7 @@ std::unique_ptr<juce::LV2PluginFormat> makeLv2FormatOfTheBuild (juce::String& er
 
     {
         const std::scoped_lock lock (homeIsRepointed);
-        const ScopedHome scopedHome (home.path());
+        const kweptest::ScopedHome scopedHome (home.path());
         format = std::make_unique<juce::LV2PluginFormat>();
     }
 

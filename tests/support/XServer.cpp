@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <unistd.h>
 
@@ -208,5 +209,71 @@ std::vector<long> windowGeometryOfThisProcess()
         appendGeometry (display.get(), window, geometry);
 
     return geometry;
+}
+std::optional<unsigned long> shownTopLevelWindowOf (long processId, const std::string& name)
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return {};
+
+    const IgnoredXErrors ignored (display.get());
+
+    for (const auto window : topLevelWindowsOf (display.get(), static_cast<unsigned long> (processId)))
+    {
+        XWindowAttributes attributes {};
+        XTextProperty text {};
+
+        if (XGetWindowAttributes (display.get(), window, &attributes) == 0 || attributes.map_state != IsViewable
+            || XGetWMName (display.get(), window, &text) == 0)
+            continue;
+
+        // The name is ASCII, the same bytes in every encoding the property may be given in.
+        const std::string windowName (reinterpret_cast<const char*> (text.value), text.nitems);
+        XFree (text.value);
+
+        if (windowName == name)
+            return window;
+    }
+
+    return {};
+}
+
+std::optional<WindowBounds> boundsOf (unsigned long window)
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return {};
+
+    const IgnoredXErrors ignored (display.get());
+    XWindowAttributes attributes {};
+    Window child = 0;
+    int x = 0, y = 0;
+
+    if (XGetWindowAttributes (display.get(), static_cast<Window> (window), &attributes) == 0
+        || XTranslateCoordinates (display.get(), static_cast<Window> (window), DefaultRootWindow (display.get()), 0, 0,
+                                  &x, &y, &child) == 0)
+        return {};
+
+    return WindowBounds { x, y, attributes.width, attributes.height };
+}
+
+void askToClose (unsigned long window)
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return;
+
+    const IgnoredXErrors ignored (display.get());
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window> (window);
+    event.xclient.message_type = XInternAtom (display.get(), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long> (XInternAtom (display.get(), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent (display.get(), static_cast<Window> (window), False, NoEventMask, &event);
 }
 } // namespace kweptest

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kweptest
@@ -31,6 +33,22 @@ void wakeEventsOf (unsigned long window);
 // The top-level windows (direct children of the root window, mapped or not) that JUCE made
 // in this process, a loaded plug-in's own copy of JUCE included. -1 without a display.
 int topLevelWindowsOfThisProcess();
+// A top-level window of another process (one a test started) that is shown on the screen and
+// bears the name; nothing while there is none.
+std::optional<unsigned long> shownTopLevelWindowOf (long processId, const std::string& name);
+
+struct WindowBounds
+{
+    int x, y, width, height;
+};
+
+// Where a top-level window lies on the screen; nothing once it is gone.
+std::optional<WindowBounds> boundsOf (unsigned long window);
+
+// Asks a window's owner to close it, as a window manager's close button does
+// (WM_DELETE_WINDOW).
+void askToClose (unsigned long window);
+
 // The position and size of every window in the trees of this process's top-level windows,
 // embedded windows of other clients included, as one comparable value. Empty without a display.
 std::vector<long> windowGeometryOfThisProcess();

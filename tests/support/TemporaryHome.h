@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace kwephost
+namespace kweptest
 {
 // A new empty folder under the system's temporary folder, named by its prefix and gone with
 // this object. Its path is canonical, as the kernel names files (in /proc/self/maps), and
@@ -40,4 +40,4 @@ public:
 private:
     std::optional<std::string> saved;
 };
-} // namespace kwephost
+} // namespace kweptest

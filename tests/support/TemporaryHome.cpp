@@ -1,8 +1,8 @@
-#include "tests/host/TemporaryHome.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <cstdlib>
 
-namespace kwephost
+namespace kweptest
 {
 namespace fs = std::filesystem;
 
@@ -43,4 +43,4 @@ ScopedHome::~ScopedHome()
     else
         unsetenv ("HOME");
 }
-} // namespace kwephost
+} // namespace kweptest
