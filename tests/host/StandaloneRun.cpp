@@ -1,12 +1,11 @@
 #include "tests/host/StandaloneRun.h"
 
+#include "tests/support/TemporaryHome.h"
 #include "tests/support/XServer.h"
 
 #include <algorithm>
 #include <csignal>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -161,9 +160,6 @@ std::string StandaloneRun::state()
 
 std::string StandaloneRun::standardError() const
 {
-    std::ifstream in (errorFile);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return kweptest::bytesOfFile (errorFile);
 }
 } // namespace kwephost

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 namespace kwephost
 {
@@ -31,12 +30,6 @@ constexpr int windowX = 40;
 constexpr int windowY = 30;
 
 constexpr const char* xmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n";
-
-std::string fileBytes (const fs::path& file)
-{
-    std::ifstream in (file, std::ios::binary);
-    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
-}
 
 // A home folder for one run of the Standalone, and its standard error beside it.
 class StandaloneHome
@@ -157,7 +150,7 @@ TEST_P (DamagedStandaloneSettings, AreKeptBesideAndTheWindowShows)
 
     if (copyIsKept)
     {
-        EXPECT_TRUE (fileBytes (home.damagedCopy()) == bytes) << home.damagedCopy() << " does not hold the file's bytes";
+        EXPECT_TRUE (kweptest::bytesOfFile (home.damagedCopy()) == bytes) << home.damagedCopy() << " does not hold the file's bytes";
     }
 
     const auto errors = run.standardError();

@@ -1,9 +1,17 @@
 #include "tests/support/TemporaryHome.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace kweptest
 {
+std::string bytesOfFile (const std::filesystem::path& file)
+{
+    std::ifstream in (file, std::ios::binary);
+    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+}
+
 namespace fs = std::filesystem;
 
 TemporaryFolder::TemporaryFolder (const std::string& prefix)

@@ -6,6 +6,9 @@
 
 namespace kweptest
 {
+// A file's bytes as they are; empty when it cannot be read.
+std::string bytesOfFile (const std::filesystem::path& file);
+
 // A new empty folder under the system's temporary folder, named by its prefix and gone with
 // this object. Its path is canonical, as the kernel names files (in /proc/self/maps), and
 // empty when the folder could not be made.

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -28,25 +27,14 @@ constexpr const char* xmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\
 // The name the Standalone's file has.
 constexpr const char* settingsName = "KWEP Compressor.settings";
 
-std::string fileBytes (const fs::path& file)
-{
-    std::ifstream in (file, std::ios::binary);
-    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
-}
-
 void writeBytes (const fs::path& file, const std::string& bytes)
 {
     std::ofstream (file, std::ios::binary) << bytes;
 }
 
-std::string repeated (const std::string& piece, int times)
+std::string repeated (const char* piece, int times)
 {
-    std::string text;
-
-    for (int i = 0; i < times; ++i)
-        text += piece;
-
-    return text;
+    return juce::String::repeatedString (piece, times).toStdString();
 }
 
 using Values = std::vector<std::pair<juce::String, juce::String>>;
@@ -66,7 +54,7 @@ std::string writtenByPropertiesFile (const Values& values)
         properties.save();
     }
 
-    return fileBytes (file);
+    return kweptest::bytesOfFile (file);
 }
 
 // The device setup as JUCE's AudioDeviceManager writes it, with a MIDI input.
@@ -287,7 +275,7 @@ TEST_P (UsableSettingsFile, IsLeftWhereItIs)
     writeBytes (settings, bytes);
 
     EXPECT_TRUE (check (settings));
-    EXPECT_TRUE (fileBytes (settings) == bytes) << "the file changed";
+    EXPECT_TRUE (kweptest::bytesOfFile (settings) == bytes) << "the file changed";
     EXPECT_EQ (filesInFolder(), std::vector<fs::path> { settings });
     EXPECT_EQ (report, "");
 }
@@ -342,7 +330,7 @@ TEST_P (DamagedSettingsFile, IsMovedAsideWithItsBytes)
 
     EXPECT_TRUE (check (settings));
     EXPECT_FALSE (fs::exists (settings));
-    EXPECT_TRUE (fileBytes (damagedCopy) == bytes) << "the copy does not hold the file's bytes";
+    EXPECT_TRUE (kweptest::bytesOfFile (damagedCopy) == bytes) << "the copy does not hold the file's bytes";
     EXPECT_EQ (filesInFolder(), std::vector<fs::path> { damagedCopy });
     expectOneLineNaming (settings, damagedCopy);
 }
@@ -404,9 +392,9 @@ TEST_F (SettingsFileCheck, AnEarlierCopyIsKept)
     writeBytes (settings, "latest");
 
     EXPECT_TRUE (check (settings));
-    EXPECT_EQ (fileBytes (damagedCopy), "earlier");
-    EXPECT_EQ (fileBytes (secondCopy), "later");
-    EXPECT_EQ (fileBytes (thirdCopy), "latest");
+    EXPECT_EQ (kweptest::bytesOfFile (damagedCopy), "earlier");
+    EXPECT_EQ (kweptest::bytesOfFile (secondCopy), "later");
+    EXPECT_EQ (kweptest::bytesOfFile (thirdCopy), "latest");
     EXPECT_FALSE (fs::exists (settings));
     expectOneLineNaming (settings, thirdCopy);
 }
@@ -419,7 +407,7 @@ TEST_F (SettingsFileCheck, AFileThatCannotBeMovedAsideIsNotRead)
     writeBytes (longest, "<PROPERTIES><?x?>y</PROPERTIES>");
 
     EXPECT_FALSE (check (longest));
-    EXPECT_EQ (fileBytes (longest), "<PROPERTIES><?x?>y</PROPERTIES>");
+    EXPECT_EQ (kweptest::bytesOfFile (longest), "<PROPERTIES><?x?>y</PROPERTIES>");
     EXPECT_EQ (filesInFolder(), std::vector<fs::path> { longest });
     expectOneLineNaming (longest, {});
 }
