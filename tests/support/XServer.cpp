@@ -210,6 +210,7 @@ std::vector<long> windowGeometryOfThisProcess()
 
     return geometry;
 }
+
 std::optional<unsigned long> shownTopLevelWindowOf (long processId, const std::string& name)
 {
     const auto display = openDisplay();
