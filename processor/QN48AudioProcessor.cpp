@@ -11,9 +11,6 @@ namespace
 // The destructor waits this long, in steps, for a running font warm-up.
 constexpr int fontWaitSteps = 300;
 constexpr int fontWaitStepMs = 10;
-
-// How soon the message thread tries again to report the latency while another thread reports.
-constexpr int latencyRetryMs = 1;
 } // namespace
 
 QN48AudioProcessor::QN48AudioProcessor()
@@ -70,12 +67,12 @@ QN48AudioProcessor::~QN48AudioProcessor()
     paramUndo.reset();
 
     // A host may destroy the processor on its own thread while the plug-in's message thread is
-    // running a latency report: let that finish, and cancel one still queued or waiting to try
-    // again, before the members go.
+    // running a latency report: let that finish, and cancel one still queued, before the
+    // members go.
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
     {
         const juce::MessageManagerLock messageThreadLock;
-        latencySetter.cancel();
+        latencySetter.cancelPendingUpdate();
     }
 
     for (int step = 0; step < fontWaitSteps && qn48ui::fontWarmState.load() == qn48ui::fontsWarming; ++step)
@@ -177,40 +174,29 @@ QN48AudioProcessor::LatencySetter::LatencySetter (QN48AudioProcessor& processorT
 
 void QN48AudioProcessor::reportLatency()
 {
-    const juce::ScopedLock reporting (latencyLock);
-    setLatencySamples (latencyForCurrentMode());
+    // The framework tells the host at once, from inside setLatencySamples, and a VST3 host may
+    // answer by reactivating the plug-in, which reports again: on this thread, or on a thread of
+    // the host's that this one then waits for. So no thread ever waits for another's report.
+    // A report is a request; the one thread that holds latencyReporting carries out every
+    // request, reading the mode each time, until none is left. After letting go it looks once
+    // more, for a request left just before it did.
+    latencyReportWanted.store (true);
+
+    while (latencyReportWanted.load())
+    {
+        if (latencyReporting.exchange (true))
+            return;
+
+        while (latencyReportWanted.exchange (false))
+            setLatencySamples (latencyForCurrentMode());
+
+        latencyReporting.store (false);
+    }
 }
 
 void QN48AudioProcessor::LatencySetter::handleAsyncUpdate()
 {
-    // The message thread must not wait behind a host's thread: other code may be waiting for
-    // the message thread under a MessageManagerLock. While another report runs, this one tries
-    // again later and reads the mode as it is then. Later, not by posting itself again: JUCE's
-    // Linux message queue delivers every queued message before the loop looks at anything else,
-    // so the message thread would spin on this one, handling no window events, until the other
-    // thread had finished.
-    const juce::ScopedTryLock reporting (owner.latencyLock);
-
-    if (! reporting.isLocked())
-    {
-        startTimer (latencyRetryMs);
-        return;
-    }
-
-    stopTimer();
     owner.reportLatency();
-}
-
-void QN48AudioProcessor::LatencySetter::timerCallback()
-{
-    stopTimer();
-    handleAsyncUpdate();
-}
-
-void QN48AudioProcessor::LatencySetter::cancel()
-{
-    cancelPendingUpdate();
-    stopTimer();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

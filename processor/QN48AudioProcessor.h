@@ -87,29 +87,22 @@ public:
     bool isBottomUp() const;
 
     // Reports the latency of the active mode from the message thread, after the audio
-    // callback has seen the mode change. It never waits for another thread's report: while one
-    // runs, it tries again a moment later.
-    class LatencySetter : public juce::AsyncUpdater, private juce::Timer
+    // callback has seen the mode change.
+    class LatencySetter : public juce::AsyncUpdater
     {
     public:
         explicit LatencySetter (QN48AudioProcessor& processorToUpdate);
         void handleAsyncUpdate() override;
 
-        // Drops a posted report and a retry. On the message thread, or holding a
-        // MessageManagerLock.
-        void cancel();
-
         QN48AudioProcessor& owner;
-
-    private:
-        void timerCallback() override;
     };
 
     // The latency the host should see for the current mode.
     int latencyForCurrentMode() const;
 
-    // Tells the host the current mode's latency now. Every report goes through here, from
-    // whichever thread restores, prepares or switches the mode; never from the audio thread.
+    // Tells the host the current mode's latency, now unless another thread is reporting, which
+    // then reports again for this one. Every report goes through here, from whichever thread
+    // restores, prepares or switches the mode; never from the audio thread.
     void reportLatency();
 
     //==============================================================================
@@ -173,12 +166,13 @@ public:
     // Set by prepareToPlay, taken by the first block after it (prepareToPlay never runs while a
     // block does).
     bool firstBlockPending = false;
-    // Held by each latency report. A host restores and activates on its own thread while the
-    // plug-in's message thread reports a mode change, and the framework keeps the latency in a
-    // plain int. The mode is read under it, so that the last report is the current mode's.
-    // Recursive: a VST3 host may reactivate the plug-in (and so report again) from inside the
-    // restart request that a report sends it on the message thread.
-    juce::CriticalSection latencyLock;
+    // The hand-over of latency reports. A host restores and activates on its own thread while
+    // the plug-in's message thread reports a mode change, and the framework keeps the latency in
+    // a plain int: one thread at a time calls setLatencySamples, the one that holds
+    // latencyReporting, and it reads the mode for each request that latencyReportWanted holds,
+    // so that the last report is the current mode's.
+    std::atomic<bool> latencyReportWanted { false };
+    std::atomic<bool> latencyReporting { false };
     LatencySetter latencySetter { *this };
 
     // LEARN hand-over: the audio thread publishes, the editor reads without waiting on it.
