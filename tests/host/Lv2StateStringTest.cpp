@@ -4,6 +4,7 @@
 // keeps its settings, allocates nothing of the size claimed, and restores a valid session after.
 #include "tests/host/Lv2DirectHost.h"
 #include "tests/support/AudioThreadGuard.h"
+#include "tests/support/EditedStateStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,35 @@ constexpr size_t largestAllocationAllowed = 16 << 20;
 
 const std::string stateStringPredicate = ":StateString> \"";
 
-// The session with its state string replaced.
-std::string withStateString (const std::string& session, const std::string& string)
+// Where the session's state string lies between its quotes; npos when it has none.
+std::pair<size_t, size_t> stateStringSpan (const std::string& session)
 {
     const auto start = session.find (stateStringPredicate);
 
     if (start == std::string::npos)
-        return {};
+        return { std::string::npos, std::string::npos };
 
     const auto from = start + stateStringPredicate.size();
-    const auto to = session.find ('"', from);
+    return { from, session.find ('"', from) };
+}
+
+// The session with its state string replaced.
+std::string withStateString (const std::string& session, const std::string& string)
+{
+    const auto [from, to] = stateStringSpan (session);
     return to == std::string::npos ? std::string() : session.substr (0, from) + string + session.substr (to);
+}
+
+std::string stateStringOf (const std::string& session)
+{
+    const auto [from, to] = stateStringSpan (session);
+    return to == std::string::npos ? std::string() : session.substr (from, to - from);
+}
+
+// Turtle's long string, which may hold line breaks: two more quotes on each side of a string.
+std::string asLongString (const std::string& string)
+{
+    return "\"\"" + string + "\"\"";
 }
 
 std::string sessionWith (const Lv2Bundle& bundle, const Lv2DirectInstance::Values& values)
@@ -90,6 +109,33 @@ TEST_P (Lv2DamagedStateString, LeavesThePluginAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinary, Lv2DamagedStateString, ::testing::ValuesIn (damagedStrings),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// A session whose state string a tool has edited or written with spaces, tabs or line breaks
+// around it or inside it: the framework's decoder skips them, and so sessions like these
+// restored before the plug-in decoded the string itself.
+class Lv2EditedStateString : public ::testing::TestWithParam<kweptest::StateStringEdit>
+{
+};
+
+TEST_P (Lv2EditedStateString, RestoresTheSettingsOfThePlainString)
+{
+    const Lv2Bundle bundle;
+    ASSERT_NE (bundle.plugin(), nullptr);
+
+    const auto session = sessionWith (bundle, { { "mode", 1.0f }, { "upMix", 40.0f }, { "upThreshold", -30.0f } });
+    const auto plain = stateStringOf (session);
+    ASSERT_FALSE (plain.empty()) << session;
+    const auto edited = withStateString (session, asLongString (GetParam().apply (plain)));
+
+    Lv2DirectInstance instance (bundle, rate, blockSize);
+    ASSERT_TRUE (instance.isValid());
+    ASSERT_TRUE (instance.restoreState (edited)) << edited;
+    instance.runBlock();
+    EXPECT_EQ (instance.saveState(), session) << "the settings were not restored from\n" << edited;
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltBinary, Lv2EditedStateString, ::testing::ValuesIn (kweptest::stateStringEdits()),
                           [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
 } // namespace kwephost
