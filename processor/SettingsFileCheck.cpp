@@ -22,7 +22,10 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr XmlBounds settingsBounds { maxSettingsDepth, maxSettingsItems, maxSettingsAttributesPerElement };
+// JUCE writes every character past ASCII as a reference, also those that its lenient reader
+// made of a device name or a path that is not UTF-8, and reads them back as they were.
+constexpr XmlBounds settingsBounds { maxSettingsDepth, maxSettingsItems, maxSettingsAttributesPerElement,
+                                     maxSettingsNameLength, CharacterReferences::asTheFrameworkWritesThem };
 
 // PropertiesFile's names for its file's elements and attributes.
 constexpr const char* rootTag = "PROPERTIES";
@@ -79,9 +82,30 @@ std::string printableName (const juce::String& name)
     return "\"" + text + "\"";
 }
 
+// JUCE 7.0.5's single-line writer, with which PropertiesFile loads a value's XML, gives an
+// element that follows a text element the indentation of a new line, and then writes the
+// new-line text, which is null on one line, where that element has a child or its attributes
+// wrap: the Standalone ended in strlen at every start. JUCE never writes text before an element
+// inside a value's XML.
+bool isWrittenOnOneLineSafely (const juce::XmlElement& element)
+{
+    auto afterText = false;
+
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (! child->isTextElement() && (afterText || ! isWrittenOnOneLineSafely (*child)))
+            return false;
+
+        afterText = child->isTextElement();
+    }
+
+    return true;
+}
+
 // The values as PropertiesFile::loadAsXml stores them: a VALUE's first child written out as
 // text, or else its "val" attribute; a later value of the same name replaces an earlier one.
-juce::StringPairArray valuesAsLoaded (const juce::XmlElement& root)
+// Nothing when JUCE could not write out a child.
+std::optional<juce::StringPairArray> valuesAsLoaded (const juce::XmlElement& root)
 {
     juce::StringPairArray values (false);
 
@@ -97,11 +121,38 @@ juce::StringPairArray valuesAsLoaded (const juce::XmlElement& root)
             continue;
 
         const auto* child = element->getFirstChildElement();
+
+        if (child != nullptr && ! isWrittenOnOneLineSafely (*child))
+            return {};
+
         values.set (name, child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
                                            : element->getStringAttribute (valueAttribute));
     }
 
     return values;
+}
+
+// What PropertiesFile::saveAsXml writes of the values: each in a VALUE, as an element where
+// the parser reads one from it, else as its "val" attribute. The values must have passed the
+// checks of a loaded file.
+juce::MemoryBlock textOfTheNextSave (const juce::StringPairArray& values)
+{
+    juce::XmlElement root (rootTag);
+
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* element = root.createNewChildElement (valueTag);
+        element->setAttribute (nameAttribute, values.getAllKeys()[i]);
+
+        if (auto child = juce::parseXML (values.getAllValues()[i]))
+            element->addChildElement (child.release());
+        else
+            element->setAttribute (valueAttribute, values.getAllValues()[i]);
+    }
+
+    juce::MemoryOutputStream out;
+    root.writeTo (out, {});
+    return out.getMemoryBlock();
 }
 
 // The root that XmlDocument finds in the file's first bytes. The bytes are cut back to a whole
@@ -121,8 +172,25 @@ bool rootIsFoundInTheFirstBytes (const juce::MemoryBlock& bytes, size_t skipped)
     return root != nullptr && root->getTagName() == rootTag;
 }
 
-Problem problemWithText (const juce::MemoryBlock& bytes)
+Problem problemWithSize (juce::uint64 size)
 {
+    if (size > static_cast<juce::uint64> (maxSettingsFileBytes))
+        return "it is larger than " + std::to_string (maxSettingsFileBytes) + " bytes";
+
+    return {};
+}
+
+enum class NextSave
+{
+    checked,
+    notChecked
+};
+
+Problem problemWithText (const juce::MemoryBlock& bytes, NextSave nextSave)
+{
+    if (auto problem = problemWithSize (bytes.getSize()))
+        return problem;
+
     const auto* data = static_cast<const char*> (bytes.getData());
     const auto size = bytes.getSize();
     const auto skipped = size >= sizeof (byteOrderMark) && std::memcmp (data, byteOrderMark, sizeof (byteOrderMark)) == 0
@@ -150,10 +218,13 @@ Problem problemWithText (const juce::MemoryBlock& bytes)
 
     const auto values = valuesAsLoaded (*root);
 
-    for (int i = 0; i < values.size(); ++i)
+    if (! values)
+        return "a value holds XML that JUCE cannot write out on one line";
+
+    for (int i = 0; i < values->size(); ++i)
     {
-        const auto& name = values.getAllKeys()[i];
-        const auto& value = values.getAllValues()[i];
+        const auto& name = values->getAllKeys()[i];
+        const auto& value = values->getAllValues()[i];
 
         if (isReadAsXml (value) && ! isWithinXmlGrammar (value.getCharPointer(), settingsBounds))
             return "its value " + printableName (name) + " is not XML that JUCE's parser reads safely";
@@ -161,6 +232,12 @@ Problem problemWithText (const juce::MemoryBlock& bytes)
         if (name == stateKey && ! stateBlockOfBase64 (value.toRawUTF8(), value.getNumBytesAsUTF8()).has_value())
             return "its value " + printableName (name) + " is not a state the plug-in can restore";
     }
+
+    // JUCE writes again what it read, and reads it at the next start. What it writes is what it
+    // writes the time after too, so one look ahead is enough.
+    if (nextSave == NextSave::checked)
+        if (auto problem = problemWithText (textOfTheNextSave (*values), NextSave::notChecked))
+            return "what JUCE would write of it at its next save cannot be used: " + *problem;
 
     return {};
 }
@@ -172,8 +249,13 @@ Problem problemWithFile (const fs::path& path)
     if (! fs::is_regular_file (fs::status (path, error)))
         return "it is not a regular file";
 
-    if (const auto size = fs::file_size (path, error); error || size > static_cast<std::uintmax_t> (maxSettingsFileBytes))
-        return error ? "its size cannot be read" : "it is larger than " + std::to_string (maxSettingsFileBytes) + " bytes";
+    const auto size = fs::file_size (path, error);
+
+    if (error)
+        return "its size cannot be read";
+
+    if (auto problem = problemWithSize (size))
+        return problem;
 
     juce::FileInputStream in (juce::File (path.string()));
 
@@ -183,11 +265,7 @@ Problem problemWithFile (const fs::path& path)
     // Never more than the bound, should the file have grown since.
     juce::MemoryBlock bytes;
     in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (maxSettingsFileBytes + 1));
-
-    if (bytes.getSize() > static_cast<size_t> (maxSettingsFileBytes))
-        return "it is larger than " + std::to_string (maxSettingsFileBytes) + " bytes";
-
-    return problemWithText (bytes);
+    return problemWithText (bytes, NextSave::checked);
 }
 
 // Moves the file to the first of "<name>.damaged", "<name>.damaged-2"... that is free.

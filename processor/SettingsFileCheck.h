@@ -27,10 +27,17 @@ inline constexpr int maxSettingsItems = 4096;
 // The device setup has the most attributes, about ten; an element's attributes are searched
 // once per attribute set, so building one costs the square of their count.
 inline constexpr int maxSettingsAttributesPerElement = 64;
+// The longest tag or attribute name; JUCE's own in this file are shorter than 25 characters.
+// JUCE's save indents each attribute that it wraps onto a new line by its element's tag, so
+// that a long tag makes the file it writes many times larger than the one it read.
+inline constexpr int maxSettingsNameLength = 64;
 
 // Whether the Standalone may hand its settings file to JUCE's PropertiesFile, which reads it
-// and everything in it without bounds (its XML parser, then MemoryBlock's base64 decoder on
-// the saved state, and the parser again on the device setup and on every value at each save).
+// and everything in it without bounds (its XML parser and writer, then the saved state's
+// base64 decoder, and the parser again on the device setup and on every value at each save).
+// What JUCE writes at its next save must pass too, so that a file that passes once passes at
+// every start. Every file that PropertiesFile writes passes, whatever bytes the device names,
+// paths and values hold.
 //
 // A file that does not exist may be read: JUCE starts with default settings. A file that is
 // not one the Standalone can have written is moved aside, beside it, to "<name>.damaged" (or

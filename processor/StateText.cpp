@@ -13,7 +13,9 @@ constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!"
 constexpr int headerBytes = 8;
 constexpr int smallestBlock = headerBytes + 1;
 
-constexpr XmlBounds stateBounds { maxStateDepth, maxStateItems, maxStateAttributesPerElement };
+// Names are bounded by the text alone: a save writes each once more, on one line.
+constexpr XmlBounds stateBounds { maxStateDepth, maxStateItems, maxStateAttributesPerElement, maxStateTextBytes,
+                                  CharacterReferences::strict };
 } // namespace
 
 std::optional<juce::String> stateTextOfBlock (const void* data, int sizeInBytes)

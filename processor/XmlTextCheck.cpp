@@ -13,14 +13,17 @@ namespace kwep
 {
 namespace
 {
-// A character's number names at most U+10FFFF, as strict UTF-8 may; no more digits than that
-// takes (the parser's reader misreads longer numbers).
+// A character's number names at most U+10FFFF, as strict UTF-8 may. The framework's lenient
+// reader makes numbers up to 22 bits of any bytes: a lead byte's last bits and three
+// continuations. No more digits than the larger takes (the parser's reader misreads longer
+// numbers).
 constexpr juce::uint32 lastCharacter = 0x10ffff;
+constexpr juce::uint32 lastLenientCharacter = 0x3fffff;
 constexpr int maxDecimalDigits = 7;
 constexpr int maxHexDigits = 6;
 
-// UTF-16 surrogates name no character: a reference to one would put text into the tree that
-// is not strict UTF-8 once written.
+// UTF-16 surrogates name no character: in strict text a reference to one would put text into
+// the tree that is not strict UTF-8 once written.
 constexpr juce::uint32 firstSurrogate = 0xd800;
 constexpr juce::uint32 lastSurrogate = 0xdfff;
 
@@ -239,8 +242,16 @@ private:
         for (; digits < maxDigits && digitValue (*p, hex) >= 0; ++digits, ++p)
             number = number * base + static_cast<juce::uint32> (digitValue (*p, hex));
 
+        return digits > 0 && number > 0 && isReferable (number) && skipOver (";");
+    }
+
+    bool isReferable (juce::uint32 number) const
+    {
+        if (bounds.references == CharacterReferences::asTheFrameworkWritesThem)
+            return number <= lastLenientCharacter;
+
         const auto isSurrogate = number >= firstSurrogate && number <= lastSurrogate;
-        return digits > 0 && number > 0 && number <= lastCharacter && ! isSurrogate && skipOver (";");
+        return number <= lastCharacter && ! isSurrogate;
     }
 
     bool name()
@@ -248,8 +259,11 @@ private:
         if (! isNameStart (*p) || ! countItem())
             return false;
 
-        while (isNameCharacter (*p))
-            ++p;
+        int length = 1;
+
+        for (++p; isNameCharacter (*p); ++p)
+            if (++length > bounds.maxNameLength)
+                return false;
 
         return true;
     }

@@ -6,6 +6,17 @@
 
 namespace kwep
 {
+// Which characters a character reference may name.
+enum class CharacterReferences
+{
+    // Those that strict UTF-8 can hold: U+0001 to U+10FFFF, no UTF-16 surrogates.
+    strict,
+    // Also surrogates and numbers past U+10FFFF, up to the largest that the framework's lenient
+    // UTF-8 reader makes of any bytes, and so writes as a reference: a device name or a path
+    // that is not UTF-8 comes back to the framework as it was.
+    asTheFrameworkWritesThem
+};
+
 // What an XML text may hold at most, for the framework's parser to read it safely and for
 // what is built from it to stay cheap (each user of the check gives its reasons).
 struct XmlBounds
@@ -15,6 +26,8 @@ struct XmlBounds
     // each run of text between tags that holds more than whitespace, and of each CDATA section.
     int maxItems;
     int maxAttributesPerElement;
+    int maxNameLength; // of a tag or an attribute, in characters
+    CharacterReferences references;
 };
 
 // Whether the bytes are UTF-8 in its strict form: no overlong encodings, no UTF-16
@@ -28,6 +41,7 @@ bool isStrictUtf8 (const char* text, size_t numBytes);
 // element (whatever follows it is not read). Inside elements: text, references, comments,
 // CDATA sections and elements. No DOCTYPE, no processing instruction inside an element, quoted
 // attribute values, ASCII names, none named "base64:...", and references only to the five
-// named entities or to characters by number. The text must already be strict UTF-8.
+// named entities or to characters by number. The text must already be strict UTF-8, or be the
+// text of a juce::String, whose UTF-8 sequences are always whole.
 bool isWithinXmlGrammar (juce::String::CharPointerType text, const XmlBounds& bounds);
 } // namespace kwep
