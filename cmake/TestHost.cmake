@@ -4,8 +4,8 @@
 # built on it; of that support it compiles the parts that need only JUCE, X11 or the standard
 # library: start-up and assertion capture, message pumping, the X server helpers, the signals,
 # the process's threads, temporary folders and homes, the heap and lock counting (its
-# interposed heap functions then serve the whole host, loaded plug-ins included), and the
-# edited state strings.
+# interposed heap functions then serve the whole host, loaded plug-ins included), the edited
+# state strings and the settings files that JUCE writes.
 juce_add_console_app(kwep_host_tests PRODUCT_NAME "kwep_host_tests")
 
 file(GLOB KWEP_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/host/*.cpp")
@@ -17,7 +17,8 @@ target_sources(kwep_host_tests PRIVATE ${KWEP_HOST_TEST_SOURCES}
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/ProcessThreads.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/TemporaryHome.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/AudioThreadGuard.cpp"
-    "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/EditedStateStrings.cpp")
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/EditedStateStrings.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/SettingsFiles.cpp")
 target_include_directories(kwep_host_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
 
 target_compile_definitions(kwep_host_tests PRIVATE

@@ -5,6 +5,8 @@
 #include "processor/QN48AudioProcessor.h"
 #include "processor/SettingsFileCheck.h"
 #include "processor/StateText.h"
+#include "tests/support/NamesOfAnyBytes.h"
+#include "tests/support/SettingsFiles.h"
 #include "tests/support/StateBlocks.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -37,31 +39,8 @@ std::string repeated (const char* piece, int times)
     return juce::String::repeatedString (piece, times).toStdString();
 }
 
-using Values = std::vector<std::pair<juce::String, juce::String>>;
-
-// A file as JUCE's PropertiesFile writes the values.
-std::string writtenByPropertiesFile (const Values& values)
-{
-    const kweptest::TemporaryFolder folder ("kwep-properties");
-    const auto file = folder.path() / settingsName;
-
-    {
-        juce::PropertiesFile properties (juce::File (file.string()), {});
-
-        for (const auto& [name, value] : values)
-            properties.setValue (name, value);
-
-        properties.save();
-    }
-
-    return kweptest::bytesOfFile (file);
-}
-
-// The device setup as JUCE's AudioDeviceManager writes it, with a MIDI input.
-const juce::String deviceSetup = "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"HDA Intel PCH, ALC3246 Analog; Front speakers\""
-                                 " audioInputDeviceName=\"HDA Intel PCH, ALC3246 Analog; Front microphone\" audioDeviceRate=\"48000.0\""
-                                 " audioDeviceBufferSize=\"512\" audioDeviceInChans=\"11\" audioDeviceOutChans=\"11\">"
-                                 "<MIDIINPUT name=\"Midi Through Port-0\" identifier=\"14-0\"/></DEVICESETUP>";
+using kweptest::writtenByPropertiesFile;
+using Values = kweptest::SettingsValues;
 
 juce::String savedStateOfAProcessor()
 {
@@ -85,7 +64,7 @@ juce::String largestState()
 // window's position and the last state file saved (a path may hold any character).
 Values standaloneValues (const juce::String& state)
 {
-    return { { "audioSetup", deviceSetup },
+    return { { "audioSetup", kweptest::deviceSetupNaming ("HDA Intel PCH, ALC3246 Analog; Front speakers") },
              { "shouldMuteInput", "1" },
              { "filterState", state },
              { "windowX", "259" },
@@ -120,6 +99,18 @@ std::string valuesOfItems (int items)
         content += "<VALUE name=\"v" + std::to_string (i) + "\" val=\"1\"/>";
 
     return withinRoot (content);
+}
+
+// A value holding an element whose tag has the given length, with five attributes that each
+// make the line longer than JUCE wraps lines at.
+std::string tagOfLength (size_t length)
+{
+    std::string attributes;
+
+    for (const auto name : { 'a', 'b', 'c', 'd', 'e' })
+        attributes += std::string (" ") + name + "=\"" + std::string (56, 'x') + "\"";
+
+    return withinRoot ("<VALUE name=\"layout\"><" + std::string (length, 't') + attributes + "/></VALUE>");
 }
 
 // A device setup with the given number of attributes.
@@ -259,6 +250,9 @@ const SettingsFile usableFiles[] = {
     { "NestedToTheBound", [] { return nestedToDepth (kwep::maxSettingsDepth); } },
     { "ItemsToTheBound", [] { return valuesOfItems (kwep::maxSettingsItems); } },
     { "AttributesToTheBound", [] { return deviceSetupWithAttributes (kwep::maxSettingsAttributesPerElement); } },
+    { "NameToTheBound", [] { return tagOfLength (kwep::maxSettingsNameLength); } },
+    // JUCE's single-line writer, which loads a value's XML, takes text after an element.
+    { "TextAfterAnElementInAValue", [] { return withinRoot ("<VALUE name=\"a\"><X><Y><Z/></Y>t</X></VALUE>"); } },
     { "OfTheLargestSize", [] { return padded (asTheStandaloneWritesIt(), kwep::maxSettingsFileBytes); } },
     // The root found in the first 8 KB, where JUCE looks for it.
     { "LongCommentBeforeTheRoot", [] { return commentOfBytes (8000) + withinRoot (""); } },
@@ -280,7 +274,55 @@ TEST_P (UsableSettingsFile, IsLeftWhereItIs)
     EXPECT_EQ (report, "");
 }
 
+// JUCE writes again what it read at every save, and the next start reads that.
+TEST_P (UsableSettingsFile, StaysUsableOnceJuceHasSavedIt)
+{
+    writeBytes (settings, GetParam().bytes());
+    ASSERT_TRUE (check (settings));
+    ASSERT_EQ (report, "");
+
+    ASSERT_TRUE (kweptest::saveAgainThroughPropertiesFile (settings));
+
+    EXPECT_TRUE (check (settings));
+    EXPECT_EQ (filesInFolder(), std::vector<fs::path> { settings });
+    EXPECT_EQ (report, "");
+}
+
 INSTANTIATE_TEST_SUITE_P (Table, UsableSettingsFile, ::testing::ValuesIn (usableFiles), caseName);
+
+//==============================================================================
+// What the Standalone keeps, with the bytes as the device names of its setup and its MIDI
+// input, inside the path of its last state file, and as the name and the text of a value.
+Values standaloneValuesWithNames (const juce::String& name)
+{
+    auto values = standaloneValues (savedStateOfAProcessor());
+    values.front() = { "audioSetup", kweptest::deviceSetupNaming (name) };
+    values.back() = { "lastStateFile", "/home/" + name + "/mix.state" };
+    values.emplace_back (name, name);
+    return values;
+}
+
+class SettingsFileWithNamesOfAnyBytes : public SettingsFileCheck, public ::testing::WithParamInterface<kweptest::NameOfBytes>
+{
+};
+
+TEST_P (SettingsFileWithNamesOfAnyBytes, IsUsedAsJuceWritesIt)
+{
+    const auto bytes = writtenByPropertiesFile (standaloneValuesWithNames (kweptest::asJuceReadsIt (GetParam().bytes)));
+    writeBytes (settings, bytes);
+
+    EXPECT_TRUE (check (settings)) << report;
+    EXPECT_EQ (report, "");
+    EXPECT_TRUE (kweptest::bytesOfFile (settings) == bytes) << "the file changed";
+
+    ASSERT_TRUE (kweptest::saveAgainThroughPropertiesFile (settings));
+
+    EXPECT_TRUE (check (settings)) << "once JUCE had saved it again: " << report;
+    EXPECT_EQ (filesInFolder(), std::vector<fs::path> { settings });
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, SettingsFileWithNamesOfAnyBytes, ::testing::ValuesIn (kweptest::namesOfAnyBytes()),
+                          [] (const auto& row) { return std::string (row.param.name); });
 
 //==============================================================================
 const SettingsFile damagedFiles[] = {
@@ -313,6 +355,18 @@ const SettingsFile damagedFiles[] = {
     // Values that JUCE hands to its parser at start (the device setup) or at every save.
     { "DeviceSetupThatHangsTheParser", [] { return withinRoot ("<VALUE name=\"audioSetup\" val=\"&lt;DEVICESETUP&gt;&lt;?x?&gt;y&lt;/DEVICESETUP&gt;\"/>"); } },
     { "ValueNestedPastTheBound", [] { return withinRoot ("<VALUE name=\"x\" val=\"" + repeated ("&lt;a&gt;", kwep::maxSettingsDepth + 1) + repeated ("&lt;/a&gt;", kwep::maxSettingsDepth + 1) + "\"/>"); } },
+    // JUCE's single-line writer, which loads a value's XML, writes a null new-line text for an
+    // element after text that has a child, or whose attributes it wraps: a crash in strlen.
+    { "ElementAfterTextWithAChildInAValue", [] { return std::string ("<PROPERTIES><VALUE name=\"a\"><X>t<Y><Z/></Y></X></VALUE></PROPERTIES>"); } },
+    { "ElementAfterTextWithLongAttributesInAValue", [] { return withinRoot ("<VALUE name=\"a\"><X>t<Y a=\"" + std::string (61, 'x') + "\" b=\"\"/></X></VALUE>"); } },
+    { "ElementAfterACDataSectionInAValue", [] { return withinRoot ("<VALUE name=\"a\"><X><![CDATA[]]><Y><Z/></Y></X></VALUE>"); } },
+    // JUCE saves a value that holds XML as an element, which its next start writes on one line.
+    { "ValueThatJuceSavesAsSuchAnElement", [] { return withinRoot ("<VALUE name=\"a\" val=\"&lt;X&gt;t&lt;Y&gt;&lt;Z/&gt;&lt;/Y&gt;&lt;/X&gt;\"/>"); } },
+    // JUCE's next save would write more than the largest file it reads: it indents each wrapped
+    // attribute by the tag's length, and writes a quote as "&quot;".
+    { "LongTagWhoseAttributesJuceWraps", [] { return tagOfLength (60000); } },
+    { "NameOnePastTheBound", [] { return tagOfLength (kwep::maxSettingsNameLength + 1); } },
+    { "QuotesThatJuceWritesSixTimesLonger", [] { return withinRoot ("<VALUE name=\"a\" val='" + std::string (50000, '"') + "'/>"); } },
     // The report names the value, and stays one line.
     { "ValueWhoseNameHoldsALineBreak", [] { return withinRoot ("<VALUE name=\"a&#10;b\" val=\"&lt;a&gt;&lt;?x?&gt;y&lt;/a&gt;\"/>"); } },
     // Whitespace past ASCII, as some locales have it, before the '<'.
