@@ -3,6 +3,8 @@
 // both, and it starts with default settings; a file it wrote itself is used and stays where it is.
 #include "tests/host/CapturedStderr.h"
 #include "tests/host/StandaloneRun.h"
+#include "tests/support/NamesOfAnyBytes.h"
+#include "tests/support/SettingsFiles.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/XServer.h"
 
@@ -123,6 +125,9 @@ const DamagedSettings damagedSettings[] = {
     { "ThirtyThousandNestedElements", nestedElements (30000) },
     // JUCE started with default settings, and replaced the file at the next save.
     { "CutShort", cutShort },
+    // JUCE's single-line writer, with which PropertiesFile loads a value's XML, wrote a null
+    // new-line text for an element after text that has a child: a crash in strlen.
+    { "ElementAfterTextWithAChildInAValue", "<PROPERTIES><VALUE name=\"a\"><X>t<Y><Z/></Y></X></VALUE></PROPERTIES>" },
 };
 
 class DamagedStandaloneSettings : public StandaloneSettingsTest, public ::testing::WithParamInterface<DamagedSettings>
@@ -180,6 +185,38 @@ juce::String stateWithEditorWidth (const juce::String& base64State, int width)
     juce::MemoryBlock changed;
     juce::AudioProcessor::copyXmlToBinary (*xml, changed);
     return changed.toBase64Encoding();
+}
+
+// Device names and paths come from drivers and the disk in any bytes, and JUCE writes what its
+// lenient UTF-8 reader made of them as character references, some to surrogates or past the
+// last character. Such a file is JUCE's own: it is read, and stays where it is.
+TEST_F (StandaloneSettingsTest, AFileWithNamesOfAnyBytesIsUsedAndStaysWhereItIs)
+{
+    const auto name = kweptest::asJuceReadsIt (kweptest::everyByte());
+    const auto bytes = kweptest::writtenByPropertiesFile ({ { "audioSetup", kweptest::deviceSetupNaming (name) },
+                                                            { "lastStateFile", "/home/" + name + "/mix.state" },
+                                                            { "windowX", juce::String (windowX) },
+                                                            { "windowY", juce::String (windowY) } });
+    // U+DFFF (ED BF BF) and the largest number the lenient reader makes (FF BF BF BF).
+    ASSERT_NE (bytes.find ("&#57343;"), std::string::npos) << "no reference to a surrogate in\n" << bytes;
+    ASSERT_NE (bytes.find ("&#4194303;"), std::string::npos) << "no reference past U+10FFFF in\n" << bytes;
+    home.writeSettings (bytes);
+
+    StandaloneRun run (home.home(), home.standardError());
+    const auto window = run.waitForWindow (windowWait);
+    ASSERT_TRUE (window.has_value()) << "no window (waited up to " << windowWait.count() << " s): " << run.state();
+    const auto bounds = kweptest::boundsOf (*window);
+    ASSERT_TRUE (bounds.has_value());
+    EXPECT_EQ (bounds->x, windowX) << "the saved window position is not used";
+    EXPECT_EQ (bounds->y, windowY) << "the saved window position is not used";
+    EXPECT_TRUE (run.closeAndWait (*window, exitWait)) << run.state();
+
+    EXPECT_TRUE (fs::is_regular_file (home.settings()));
+    EXPECT_TRUE (home.otherFiles().empty()) << "beside the settings: " << ::testing::PrintToString (home.otherFiles());
+
+    const auto errors = run.standardError();
+    EXPECT_TRUE (errors.find (home.settings().string()) == std::string::npos) << "the standard error names the file: " << errors;
+    EXPECT_FALSE (containsJuceAssertion (errors)) << errors;
 }
 
 TEST_F (StandaloneSettingsTest, AFileItWroteIsUsedAndStaysWhereItIs)
