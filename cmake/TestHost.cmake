@@ -2,16 +2,19 @@
 # would, and starts the built Standalone as a user would. It is its own JUCE application
 # (hosting is compiled in), so it does not link the plug-in's library, nor the test support
 # built on it; of that support it compiles the parts that need only JUCE, X11 or the standard
-# library: start-up and assertion capture, message pumping, the X server helpers, the signals,
-# the process's threads, temporary folders and homes, the heap and lock counting (its
-# interposed heap functions then serve the whole host, loaded plug-ins included), the edited
-# state strings and the settings files that JUCE writes.
+# library: start-up and assertion capture, message pumping, a host's UI and audio threads, the
+# X server helpers, the signals, the process's threads, temporary folders and homes, the heap
+# and lock counting (its interposed heap functions then serve the whole host, loaded plug-ins
+# included), the edited state strings and the settings files that JUCE writes.
 juce_add_console_app(kwep_host_tests PRODUCT_NAME "kwep_host_tests")
 
 file(GLOB KWEP_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/host/*.cpp")
 target_sources(kwep_host_tests PRIVATE ${KWEP_HOST_TEST_SOURCES}
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/JuceTestEnvironment.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/MessagePump.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/HostThread.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/HostUiThread.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/HostAudioThread.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/XServer.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/Signals.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/ProcessThreads.cpp"

@@ -46,6 +46,9 @@ if(KWEP_THREAD_SANITIZER_TREE)
         "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/JuceTestEnvironment.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/XServer.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/MessagePump.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/HostThread.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/HostUiThread.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/HostAudioThread.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/Signals.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/ProcessorHarness.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/tests/support/StateBlocks.cpp")

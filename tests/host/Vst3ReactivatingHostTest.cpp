@@ -6,10 +6,10 @@
 // latency again on the UI thread while the first report waits for it. Neither may wait for the
 // other, or the host hangs.
 #include "tests/host/CapturedStderr.h"
-#include "tests/host/HostAudioThread.h"
-#include "tests/host/HostUiThread.h"
 #include "tests/host/Vst3BareHost.h"
 #include "tests/host/Vst3ParameterChanges.h"
+#include "tests/support/HostAudioThread.h"
+#include "tests/support/HostUiThread.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,8 @@ namespace kwephost
 namespace
 {
 using namespace Steinberg;
+using kweptest::HostAudioThread;
+using kweptest::HostUiThread;
 
 constexpr double rate = 48000.0;
 constexpr int32 blockSize = 256;

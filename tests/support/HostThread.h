@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace kweptest
 {
@@ -17,4 +19,10 @@ inline constexpr size_t smallHostStackBytes = 256 * 1024;
 // the call in those failures.
 void runOnHostThread (const std::function<void()>& call, size_t stackBytes, int allowedMilliseconds,
                       const std::string& what);
+
+// Joins a thread whose last step sets `finished`, waiting as runOnHostThread waits for its call:
+// a thread still running after the time allowed fails the test, and one still running ten
+// seconds later ends the process.
+void joinWithin (std::thread& thread, const std::atomic<bool>& finished, int allowedMilliseconds,
+                 const std::string& what);
 } // namespace kweptest

@@ -5,18 +5,15 @@
 // reactivated. No thread may wait for another's latency report, nothing may race, and in the
 // end the host sees the latency of the mode the plug-in is in.
 #include "processor/ParameterIds.h"
+#include "tests/support/HostAudioThread.h"
+#include "tests/support/HostUiThread.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace
 {
@@ -29,133 +26,37 @@ constexpr int modeChanges = 8;
 
 // How long a thread of the test waits for another: a wait that would never end fails the test
 // instead of hanging it.
-constexpr auto patience = std::chrono::seconds (5);
 constexpr int patienceMs = 5000;
 
 const auto tone = kweptest::sine (440.0, rate, 0.25f, blockSize);
 
-// The host's UI thread: runs what it is handed, in order.
-class HostUiThread
+// The host's audio thread plays blocks and hands the plug-in a change of mode with every 50th,
+// until it has made them all.
+class ModeAutomation
 {
 public:
-    HostUiThread() : thread ([this] { run(); }) {}
+    explicit ModeAutomation (kweptest::ProcessorHarness& harnessToPlay) : harness (harnessToPlay) {}
 
-    ~HostUiThread()
+    void playBlock()
     {
+        if (block % blocksPerModeChange == 0 && block / blocksPerModeChange < modeChanges)
         {
-            const std::lock_guard<std::mutex> holding (lock);
-            stopping = true;
+            const auto change = block / blocksPerModeChange;
+            harness.set (ids::mode, change % 2 == 0 ? 1.0f : 0.0f);
+            lastChangeMade.store (change == modeChanges - 1);
         }
 
-        wake.notify_all();
-        thread.join();
+        harness.processCopies (tone, blockSize);
+        ++block;
     }
 
-    // Hands the task over and waits until it has run; false when it has not within the time.
-    bool runAndWait (std::function<void()> task)
-    {
-        auto done = std::make_shared<std::atomic<bool>> (false);
-
-        {
-            const std::lock_guard<std::mutex> holding (lock);
-            tasks.push_back ([task = std::move (task), done] { task(); done->store (true); });
-        }
-
-        wake.notify_all();
-        return kweptest::sleepUntil ([&] { return done->load(); }, patienceMs);
-    }
+    bool hasMadeTheLastChange() const { return lastChangeMade.load(); }
+    static bool lastModeIsBottomUp() { return (modeChanges - 1) % 2 == 0; }
 
 private:
-    void run()
-    {
-        std::unique_lock<std::mutex> holding (lock);
-
-        for (;;)
-        {
-            wake.wait (holding, [this] { return stopping || ! tasks.empty(); });
-
-            if (tasks.empty())
-                return;
-
-            auto task = std::move (tasks.front());
-            tasks.pop_front();
-            holding.unlock();
-            task();
-            holding.lock();
-        }
-    }
-
-    std::mutex lock;
-    std::condition_variable wake;
-    std::deque<std::function<void()>> tasks;
-    bool stopping = false;
-    std::thread thread;
-};
-
-// The host's audio thread, which it stops while it reactivates the plug-in.
-class HostAudioThread
-{
-public:
-    explicit HostAudioThread (kweptest::ProcessorHarness& harnessToPlay) : harness (harnessToPlay) {}
-
-    ~HostAudioThread() { stop(); }
-
-    void start() { thread = std::thread ([this] { run(); }); }
-
-    void stop()
-    {
-        stopping.store (true);
-
-        if (thread.joinable())
-            thread.join();
-    }
-
-    // Stops playing before the next block; false when the thread has not stopped in time.
-    bool pause()
-    {
-        pauseWanted.store (true);
-        return kweptest::sleepUntil ([this] { return paused.load(); }, patienceMs);
-    }
-
-    void resume() { pauseWanted.store (false); }
-
-    bool hasChangedTheModeForTheLastTime() const { return lastChangeMade.load(); }
-    bool lastModeIsBottomUp() const { return (modeChanges - 1) % 2 == 0; }
-
-private:
-    void run()
-    {
-        for (int block = 0; ! stopping.load(); ++block)
-        {
-            if (pauseWanted.load())
-            {
-                paused.store (true);
-
-                while (pauseWanted.load() && ! stopping.load())
-                    std::this_thread::yield();
-
-                paused.store (false);
-                continue;
-            }
-
-            // Automation of the mode, as the host hands it over with a block.
-            if (block % blocksPerModeChange == 0 && block / blocksPerModeChange < modeChanges)
-            {
-                const auto change = block / blocksPerModeChange;
-                harness.set (ids::mode, change % 2 == 0 ? 1.0f : 0.0f);
-                lastChangeMade.store (change == modeChanges - 1);
-            }
-
-            harness.processCopies (tone, blockSize);
-        }
-    }
-
     kweptest::ProcessorHarness& harness;
-    std::atomic<bool> stopping { false };
-    std::atomic<bool> pauseWanted { false };
-    std::atomic<bool> paused { false };
+    int block = 0; // the audio thread's own
     std::atomic<bool> lastChangeMade { false };
-    std::thread thread;
 };
 
 // What the host does when it hears of a latency change: the UI thread stops the audio,
@@ -163,25 +64,22 @@ private:
 // waits for all that.
 struct ReactivatingHost : juce::AudioProcessorListener
 {
-    ReactivatingHost (kweptest::ProcessorHarness& h, HostUiThread& ui, HostAudioThread& audio)
-        : harness (h), uiThread (ui), audioThread (audio)
-    {
-    }
+    ReactivatingHost (kweptest::ProcessorHarness& h, kweptest::HostUiThread& ui) : harness (h), uiThread (ui) {}
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
     {
-        if (! details.latencyChanged)
+        if (! details.latencyChanged || audioThread == nullptr)
             return;
 
         ++restarts;
-        const auto reactivated = uiThread.runAndWait ([this]
+        const auto reactivated = uiThread.call ([this]
         {
-            const auto paused = audioThread.pause();
+            const auto paused = audioThread->pause (patienceMs);
             harness.processor().releaseResources();
             harness.prepare (rate, blockSize);
-            audioThread.resume();
+            audioThread->resume();
             audioPausedEveryTime = audioPausedEveryTime && paused;
-        });
+        }, patienceMs);
 
         reactivatedInTime = reactivatedInTime && reactivated;
     }
@@ -189,8 +87,9 @@ struct ReactivatingHost : juce::AudioProcessorListener
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
 
     kweptest::ProcessorHarness& harness;
-    HostUiThread& uiThread;
-    HostAudioThread& audioThread;
+    kweptest::HostUiThread& uiThread;
+    // Set on the message thread before it runs a message.
+    kweptest::HostAudioThread* audioThread = nullptr;
     // Written on the message thread, read once every thread is done.
     int restarts = 0;
     bool reactivatedInTime = true;
@@ -207,23 +106,26 @@ TEST (ReactivatingHost, NeitherWaitsForTheOtherAndTheLastModesLatencyIsReported)
     const auto bottomUpLatency = bu::lookaheadFor (rate);
     ASSERT_NE (topDownLatency, bottomUpLatency);
 
-    std::optional<HostUiThread> uiThread (std::in_place);
-    HostAudioThread audioThread (harness);
-    ReactivatingHost host (harness, *uiThread, audioThread);
+    std::optional<kweptest::HostUiThread> uiThread (std::in_place);
+    ReactivatingHost host (harness, *uiThread);
     // Before the audio thread starts: the framework's list of listeners is not guarded
     // against a parameter change on another thread.
     processor.addListener (&host);
-    audioThread.start();
+    ModeAutomation automation (harness);
+    std::optional<kweptest::HostAudioThread> audioThread (std::in_place, [&] { automation.playBlock(); }, 0);
+    host.audioThread = &*audioThread;
 
-    const auto expected = audioThread.lastModeIsBottomUp() ? bottomUpLatency : topDownLatency;
+    const auto expected = ModeAutomation::lastModeIsBottomUp() ? bottomUpLatency : topDownLatency;
     const auto reported = kweptest::pumpMessagesUntil ([&]
     {
-        return audioThread.hasChangedTheModeForTheLastTime() && processor.getLatencySamples() == expected;
+        return automation.hasMadeTheLastChange() && processor.getLatencySamples() == expected;
     }, 30000);
 
-    const auto lastChangeMade = audioThread.hasChangedTheModeForTheLastTime();
-    audioThread.stop();
+    // The UI thread ends first: a reactivation that its caller gave up waiting for still runs
+    // there, and lets the audio go on.
+    const auto lastChangeMade = automation.hasMadeTheLastChange();
     uiThread.reset();
+    audioThread.reset();
     processor.removeListener (&host);
 
     EXPECT_TRUE (host.reactivatedInTime) << "the message thread's report waited 5 s for the host's UI thread";

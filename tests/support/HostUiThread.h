@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-namespace kwephost
+namespace kweptest
 {
 // A host's UI thread: it runs the tasks handed to it, one at a time and in order, as a DAW's
 // main thread runs the work its other threads hand it. A caller waits a bounded time for its
@@ -45,4 +45,4 @@ private:
     std::atomic<bool> finished { false };
     std::thread thread;
 };
-} // namespace kwephost
+} // namespace kweptest

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-namespace kwephost
+namespace kweptest
 {
 // A host's audio thread: it calls the block function over and over, as a DAW's audio callback
 // calls the plug-in's process(), resting a moment between blocks as a callback waits for the
@@ -41,4 +41,4 @@ private:
     std::atomic<bool> finished { false };
     std::thread thread;
 };
-} // namespace kwephost
+} // namespace kweptest

@@ -1,10 +1,10 @@
-#include "tests/host/HostAudioThread.h"
+#include "tests/support/HostAudioThread.h"
 
-#include "tests/host/BoundedJoin.h"
+#include "tests/support/HostThread.h"
 
 #include <chrono>
 
-namespace kwephost
+namespace kweptest
 {
 namespace
 {
@@ -73,4 +73,4 @@ void HostAudioThread::run()
 
     finished.store (true);
 }
-} // namespace kwephost
+} // namespace kweptest

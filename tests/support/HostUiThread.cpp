@@ -1,10 +1,10 @@
-#include "tests/host/HostUiThread.h"
+#include "tests/support/HostUiThread.h"
 
-#include "tests/host/BoundedJoin.h"
+#include "tests/support/HostThread.h"
 
 #include <chrono>
 
-namespace kwephost
+namespace kweptest
 {
 namespace
 {
@@ -66,4 +66,4 @@ void HostUiThread::run()
     hold.unlock();
     finished.store (true);
 }
-} // namespace kwephost
+} // namespace kweptest
